@@ -27,7 +27,13 @@ void TShape::SetBrushColor(TColor AColor)
     if (const std::optional<TWindowPicture> open = BeginWindowPicture(*this, inner)) {
         const bool written =
             FillInPicture(*open->Picture, open->Offset, QRegion(inner), ColorToQColor(FBrushColor & 0xFFFFFF));
-        EndWindowPicture(*open, written);
+        // One pixel value over all of it: the window server may fill it.
+        std::optional<quint32> filledWith;
+        if (written) {
+            const QPoint at = inner.topLeft() + open->Offset;
+            filledWith = reinterpret_cast<const quint32*>(open->Picture->constScanLine(at.y()))[at.x()];
+        }
+        EndWindowPicture(*open, written, filledWith);
         if (written)
             return;
     }

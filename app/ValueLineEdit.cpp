@@ -730,7 +730,7 @@ inline bool Holds(const QRect& AOuter, const QRect& AInner)
 // checked). False where the engine must draw them (nothing is written then).
 bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
                    const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
-                   const QColor& APen, bool AFilled)
+                   const QColor& APen, bool AFilled, QRect* AInk)
 {
     const QImage::Format format = APicture.format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
@@ -851,6 +851,8 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
                 CopyPixels(&pixel(from, y), values + run.First + quint32(from - at.x() - run.X), to - from);
         }
     }
+    if (AInk)
+        *AInk = covered.translated(-AOffset);
     return true;
 }
 
@@ -949,7 +951,7 @@ bool TValueLineEdit::PanelInPicture(QImage& APicture, QPoint AOffset, const QReg
 }
 
 bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
-                                  const TWindowPicture* AInWindow)
+                                  const TWindowPicture* AInWindow, QRect* AChanged)
 {
     const std::optional<TOwnPaint> own = OwnPaintOf(text(), APalette);
     if (!own)
@@ -976,23 +978,38 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
     const bool glyphs = !own->Glyphs.Indexes.isEmpty();
     if (!glyphs)
         picture = nullptr;
+    // A write into the window after a paint from cells over the same panel
+    // renews only the pixels the last glyphs covered: the rest of the field
+    // holds that panel still, and the new glyphs' box is checked to hold it
+    // before they are drawn (so that the server is sent only what changed).
+    const std::optional<QRect> lastInk = AInWindow && picture && FLastPaintFromCells && FInk && FPanelPlain &&
+            FInk->Picture == picture && FInk->Key == FPanelPlain->first && FInk->Panel == panel
+        ? std::optional<QRect>(FInk->Area)
+        : std::nullopt;
+    const QRegion renewed = lastInk ? QRegion(*lastInk) : APainted;
+    FInk.reset();
     // Filled here just now: the whole region holds the background.
     bool filled = false;
     // Everything but the glyphs is in the picture.
     bool ready = false;
     if (picture && !panel) {
-        filled = AFill && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color());
+        filled = AFill && FillInPicture(*picture, -offset, renewed, APalette.brush(backgroundRole()).color());
         if (filled)
             AFill = false;
         ready = !AFill;
     } else if (picture && AFill) {
-        ready = PanelInPicture(*picture, -offset, APainted, *own->Panel, APalette);
+        ready = PanelInPicture(*picture, -offset, renewed, *own->Panel, APalette);
     }
+    QRect ink;
     FLastPaintFromCells = ready &&
         DrawFromCells(*picture, -offset, FreshPainterHints(), *own->Table, own->Glyphs, own->TopLeft, own->Contents,
-                      APainted, pen, filled);
-    if (FLastPaintFromCells)
+                      APainted, pen, filled && !lastInk, &ink);
+    if (FLastPaintFromCells) {
+        FInk = TInk{ink, picture, FPanelPlain->first, panel};
+        if (AChanged)
+            *AChanged = lastInk ? (*lastInk | ink) : APainted.boundingRect();
         return true;
+    }
     // Between paints nothing but the picture can be drawn on.
     if (AInWindow)
         return false;
@@ -1004,7 +1021,7 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
     if (glyphs)
         if (const auto picture = PainterPicture(painter))
             FLastPaintFromCells = DrawFromCells(*picture->first, picture->second, painter.renderHints(), *own->Table,
-                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen, false);
+                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen, false, nullptr);
     if (!FLastPaintFromCells && !own->Glyphs.Indexes.isEmpty()) {
         painter.setClipRect(own->Contents);
         painter.setPen(pen);
@@ -1076,11 +1093,16 @@ bool TValueLineEdit::WriteInWindow()
     const QPalette& palette = this->palette();
     if (!OwnFillHolds(palette))
         return false;
-    const std::optional<TWindowPicture> open = BeginWindowPicture(*this, rect());
+    std::optional<TWindowPicture> open = BeginWindowPicture(*this, rect());
     if (!open)
         return false;
-    const bool written = PaintOwnText(QRegion(rect()), true, palette, &*open);
-    EndWindowPicture(*open, written);
+    QRect changed;
+    const bool written = PaintOwnText(QRegion(rect()), true, palette, &*open, &changed);
+    // Only what changed is shown (in the window's coordinates); nothing
+    // where no pixel did.
+    if (written)
+        open->Area = changed.translated(open->Offset);
+    EndWindowPicture(*open, written && !changed.isEmpty());
     if (written)
         ++FWindowWrites;
     return written;

@@ -128,8 +128,9 @@ private:
     std::optional<TPanel> FPanel;
     // AFill: Qt left the background to this paint. AInWindow: written
     // between paints into the window's backing store (cells only, no painter).
+    // AChanged: where the pixels of a write into the window changed.
     bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
-                      const TWindowPicture* AInWindow = nullptr);
+                      const TWindowPicture* AInWindow = nullptr, QRect* AChanged = nullptr);
     // Writes the value just shown straight into the window's backing store
     // without a paint; false (a paint is needed) where it cannot.
     bool WriteInWindow();
@@ -186,5 +187,15 @@ private:
         QImage Picture;
     };
     std::optional<TPanelPicture> FPanelPicture;
+    // Where the glyphs of the last paint from cells lie (in the field's
+    // coordinates, cut to its text rectangle), the picture they went into
+    // and the panel under them; elsewhere the field shows the panel alone.
+    struct TInk {
+        QRect Area;
+        const QImage* Picture = nullptr;
+        TPanelKey Key;
+        bool Panel = false;
+    };
+    std::optional<TInk> FInk;
     quint64 FLookSerial = 0;
 };

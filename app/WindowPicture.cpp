@@ -56,9 +56,24 @@ std::optional<std::pair<QWidget*, QRect>> ShownArea(QWidget& AWidget, QRect AAre
 }
 
 // What was written this turn of the event loop, per window, still to be shown.
+// Fills: rectangles that held one pixel value each when written, in the
+// order they were written (pixels written later may lie over them).
+struct TPendingFill {
+    QRect Area;
+    quint32 Pixel = 0;
+};
 struct TPendingFlush {
     QPointer<QWidget> Window;
     QRegion Area;
+    std::vector<TPendingFill> Fills;
+    // Everything to be shown.
+    QRegion All() const
+    {
+        QRegion all = Area;
+        for (const TPendingFill& fill : Fills)
+            all += fill.Area;
+        return all;
+    }
 };
 std::vector<TPendingFlush>& PendingFlushes()
 {
@@ -172,19 +187,26 @@ bool OwnWaitFits(QWidget& AWindow, QBackingStore& AStore)
 // where our own wait fits the window: the picture holds the server's bytes
 // as they are, and our last catch-up, which each write began with, covers
 // the server's last read of that memory. False where it did not.
-bool ShowOwnWay(QWidget& AWindow, QBackingStore& AStore, const QRegion& AArea)
+bool ShowOwnWay(QWidget& AWindow, QBackingStore& AStore, const TPendingFlush& AFlush)
 {
     if (!OwnWaitFits(AWindow, AStore))
         return false;
-    const QImage* picture = WritablePicture(AStore, AArea.boundingRect());
+    const QImage* picture = WritablePicture(AStore, AFlush.All().boundingRect());
     if (!picture)
         return false;
+    const auto areaOf = [](const QRect& ARect) {
+        return x11side::TArea{static_cast<int16_t>(ARect.x()), static_cast<int16_t>(ARect.y()),
+                              static_cast<uint16_t>(ARect.width()), static_cast<uint16_t>(ARect.height())};
+    };
     std::vector<x11side::TArea> areas;
-    for (const QRect& rect : AArea)
-        areas.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
-                         static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+    for (const QRect& rect : AFlush.Area)
+        areas.push_back(areaOf(rect));
+    std::vector<x11side::TFill> fills;
+    for (const TPendingFill& fill : AFlush.Fills)
+        fills.push_back({areaOf(fill.Area), fill.Pixel});
     return x11side::ShowPicture(static_cast<uint32_t>(AWindow.windowHandle()->winId()), picture->constBits(),
-                                picture->width(), picture->height(), static_cast<int>(picture->bytesPerLine()), areas);
+                                picture->width(), picture->height(), static_cast<int>(picture->bytesPerLine()), areas,
+                                fills);
 }
 
 void FlushPending()
@@ -198,13 +220,14 @@ void FlushPending()
         QWindow* handle = flush.Window->windowHandle();
         QBackingStore* store = flush.Window->backingStore();
         if (handle && store && store->window() == handle && handle->isExposed()) {
-            if (ShowOwnWay(*flush.Window, *store, flush.Area)) {
+            if (ShowOwnWay(*flush.Window, *store, flush)) {
                 ForgetShownWrite(flush.Window);
                 continue;
             }
-            store->flush(flush.Area, handle);
+            const QRegion all = flush.All();
+            store->flush(all, handle);
             ForgetShownWrite(flush.Window);
-            ShownWrites().push_back({flush.Window, *flush.Area.begin()});
+            ShownWrites().push_back({flush.Window, *all.begin()});
             shown = true;
         }
     }
@@ -225,7 +248,7 @@ TFlushing& Flushing()
     return flushing;
 }
 
-void QueueFlush(QWidget* AWindow, const QRect& AArea)
+void QueueFlush(QWidget* AWindow, const QRect& AArea, std::optional<quint32> AFilledWith)
 {
     std::vector<TPendingFlush>& pending = PendingFlushes();
     TFlushing& flushing = Flushing();
@@ -239,12 +262,22 @@ void QueueFlush(QWidget* AWindow, const QRect& AArea)
             },
             Qt::QueuedConnection);
     }
+    // The server fills the rectangles in their order, then is sent the
+    // pixels of the rest as the picture holds them at the flush: where
+    // writes meet, the last one shows.
+    const auto add = [&](TPendingFlush& AFlush) {
+        if (AFilledWith)
+            AFlush.Fills.push_back({AArea, *AFilledWith});
+        else
+            AFlush.Area += AArea;
+    };
     for (TPendingFlush& flush : pending)
         if (flush.Window == AWindow) {
-            flush.Area += AArea;
+            add(flush);
             return;
         }
-    pending.push_back({AWindow, QRegion(AArea)});
+    pending.push_back({AWindow, QRegion(), {}});
+    add(pending.back());
 }
 
 } // namespace
@@ -278,12 +311,12 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
     return TWindowPicture{window, store, picture, area.topLeft() - ARect.topLeft(), area, true};
 }
 
-void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten)
+void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten, std::optional<quint32> AFilledWith)
 {
     if (AOpen.InPaint)
         AOpen.Store->endPaint();
     if (AWritten)
-        QueueFlush(AOpen.Window, AOpen.Area);
+        QueueFlush(AOpen.Window, AOpen.Area, AFilledWith);
 }
 
 std::function<void()> WindowPictureWait(QWidget& AWindow)

@@ -47,8 +47,10 @@ struct TWindowPicture {
 std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& ARect);
 // Closes the write; AWritten: the rectangle holds the widget's new pixels
 // and is shown at the end of this turn of the event loop (else the caller
-// asks for a paint).
-void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten);
+// asks for a paint). AFilledWith: it holds that one pixel value (as the
+// picture holds it), which the window server may fill it with instead of
+// being sent its pixels.
+void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten, std::optional<quint32> AFilledWith = std::nullopt);
 
 // The wait the next write into AWindow's backing store would begin with
 // (until the window server has read what was last shown there), to be run

@@ -583,6 +583,8 @@ struct TSharedPicture {
     int Width = 0, Height = 0, Stride = 0;
     uint8_t* Memory = nullptr;
     uint32_t Segment = 0, Gc = 0;
+    // The graphics context's foreground (the X default).
+    uint32_t Foreground = 0;
 };
 
 struct TShared {
@@ -629,7 +631,7 @@ std::optional<TSharedPicture> MakeSharedPicture(xcb_connection_t* AConnection, u
         shmctl(id, IPC_RMID, nullptr);
         return std::nullopt;
     }
-    TSharedPicture picture{AWindow, AWidth, AHeight, AStride, static_cast<uint8_t*>(memory), 0, 0};
+    TSharedPicture picture{AWindow, AWidth, AHeight, AStride, static_cast<uint8_t*>(memory), 0, 0, 0};
     picture.Segment = xcb_generate_id(AConnection);
     TShmAttachRequest attach;
     attach.Major = shm->major_opcode;
@@ -653,10 +655,10 @@ std::optional<TSharedPicture> MakeSharedPicture(xcb_connection_t* AConnection, u
 } // namespace
 
 bool ShowPicture(uint32_t AWindow, const uint8_t* APixels, int AWidth, int AHeight, int AStride,
-                 const std::vector<TArea>& AAreas)
+                 const std::vector<TArea>& AAreas, const std::vector<TFill>& AFills)
 {
 #ifdef TK_HAVE_XCB_SYNC
-    if (!CanCatchUp() || AAreas.empty())
+    if (!CanCatchUp() || (AAreas.empty() && AFills.empty()))
         return false;
     TShared& shared = Shared();
     xcb_connection_t* qt = QtConnection();
@@ -693,11 +695,24 @@ bool ShowPicture(uint32_t AWindow, const uint8_t* APixels, int AWidth, int AHeig
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(qt, &ShmExtension);
     if (!shm || !shm->present)
         return false;
+    // The picture holds the pixels as the server shows them: a fill's value
+    // is the server's pixel (depth 24, the top byte unused).
+    for (const TFill& fill : AFills) {
+        const uint32_t foreground = fill.Pixel & 0xFFFFFFu;
+        if (foreground != found->Foreground) {
+            xcb_change_gc(qt, found->Gc, XCB_GC_FOREGROUND, &foreground);
+            found->Foreground = foreground;
+        }
+        const xcb_rectangle_t rect{fill.Area.X, fill.Area.Y, fill.Area.Width, fill.Area.Height};
+        xcb_poly_fill_rectangle(qt, AWindow, found->Gc, 1, &rect);
+        Counted().PixelsFilled += uint64_t(fill.Area.Width) * fill.Area.Height;
+    }
     for (const TArea& area : AAreas) {
         for (int y = area.Y; y < area.Y + area.Height; ++y) {
             const size_t at = size_t(y) * size_t(AStride) + size_t(area.X) * 4;
             std::memcpy(found->Memory + at, APixels + at, size_t(area.Width) * 4);
         }
+        Counted().PixelsShown += uint64_t(area.Width) * area.Height;
         TShmPutImageRequest put;
         put.Major = shm->major_opcode;
         put.Drawable = AWindow;
@@ -739,7 +754,10 @@ void Flush() { }
 void* Reply(unsigned) { return nullptr; }
 bool CatchUp() { return false; }
 bool ShowsImageBytesAsTheyAre(uint32_t) { return false; }
-bool ShowPicture(uint32_t, const uint8_t*, int, int, int, const std::vector<TArea>&) { return false; }
+bool ShowPicture(uint32_t, const uint8_t*, int, int, int, const std::vector<TArea>&, const std::vector<TFill>&)
+{
+    return false;
+}
 bool SendsRequests(const std::function<void()>& AWork)
 {
     AWork();

@@ -117,8 +117,15 @@ struct TArea {
 // a catch-up (the server may still read that memory until then); the
 // rectangles lie inside the picture. False where the memory cannot be
 // shared (then nothing was sent): the caller shows them its own way.
+// AFills: rectangles of the picture that held one pixel value each (the
+// value as the picture holds it), filled by the server in their order
+// instead of copied, before AAreas are put.
+struct TFill {
+    TArea Area;
+    uint32_t Pixel = 0;
+};
 bool ShowPicture(uint32_t AWindow, const uint8_t* APixels, int AWidth, int AHeight, int AStride,
-                 const std::vector<TArea>& AAreas);
+                 const std::vector<TArea>& AAreas, const std::vector<TFill>& AFills = {});
 
 // Whether AWork sent any request on Qt's connection (besides a request of
 // ours that does nothing, sent before it); false where there is none.
@@ -129,6 +136,9 @@ bool SendsRequests(const std::function<void()>& AWork);
 // the catch-ups that waited with a round trip of their own.
 struct TCounts {
     uint64_t Steps = 0, CatchUps = 0, RoundTrips = 0;
+    // Pixels ShowPicture put from the shared memory, and those it had the
+    // server fill.
+    uint64_t PixelsShown = 0, PixelsFilled = 0;
 };
 TCounts Counts();
 

@@ -180,7 +180,7 @@ double WindowWritten = 0;
 double MoveWaits = 0, MovePreemptions = 0, MoveQtRequests = 0;
 // Per move: catch-ups with Qt's connection on the program's own connection,
 // and those that took a round trip of their own (not with the read).
-double MoveCatchUps = 0, MoveOwnRoundTrips = 0;
+double MoveCatchUps = 0, MoveOwnRoundTrips = 0, MovePixelsShown = 0, MovePixelsFilled = 0;
 long long WaitsSum = 0, PreemptionsSum = 0;
 // The picker thread's time in the kernel and in all over the moves, as the
 // kernel accounts it (on some kernels by sampling at each tick: a share
@@ -414,6 +414,8 @@ void BM_LivePickMove(benchmark::State& state)
         const x11side::TCounts countsAfter = x11side::Counts();
         MoveCatchUps = static_cast<double>(countsAfter.CatchUps - countsBefore.CatchUps) / kMoves;
         MoveOwnRoundTrips = static_cast<double>(countsAfter.RoundTrips - countsBefore.RoundTrips) / kMoves;
+        MovePixelsShown = static_cast<double>(countsAfter.PixelsShown - countsBefore.PixelsShown) / kMoves;
+        MovePixelsFilled = static_cast<double>(countsAfter.PixelsFilled - countsBefore.PixelsFilled) / kMoves;
         MoveWaits = static_cast<double>(WaitsSum) / kMoves;
         MovePreemptions = static_cast<double>(PreemptionsSum) / kMoves;
         KernelShare = ThreadSeconds > 0 ? KernelSeconds / ThreadSeconds : 0;
@@ -543,8 +545,8 @@ int main(int argc, char** argv)
                         "on Qt's connection, %.3f of Qt's round trips there\n",
                         MoveWaits, MovePreemptions, MoveQtRequests, MoveQtRoundTrips);
             std::printf("  per move: %.2f catch-ups with Qt's connection on the program's own, %.2f of them with a "
-                        "round trip of their own\n",
-                        MoveCatchUps, MoveOwnRoundTrips);
+                        "round trip of their own; %.0f pixels put from shared memory, %.0f filled by the server\n",
+                        MoveCatchUps, MoveOwnRoundTrips, MovePixelsShown, MovePixelsFilled);
             std::printf("1x1 xcb_get_image round trip alone, median: %.1f us\n", ReadMedian * 1e6);
         });
     Prog.reset();

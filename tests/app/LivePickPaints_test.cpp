@@ -100,6 +100,27 @@ struct TOtherClient {
 
     void SendMarker(xcb_window_t AWindow, xcb_atom_t AType) { tktest::SendMarker(Connection, AWindow, AType); }
 
+    // ARect of a window as the server shows it, in the window's pixels
+    // (32 bits each, opaque); null where the server gave none.
+    QImage Shown(xcb_window_t AWindow, QRect ARect)
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            Connection,
+            xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, AWindow, int16_t(ARect.x()), int16_t(ARect.y()),
+                          uint16_t(ARect.width()), uint16_t(ARect.height()), ~0u),
+            nullptr);
+        QImage image;
+        if (reply && xcb_get_image_data_length(reply) == ARect.width() * ARect.height() * 4) {
+            image = QImage(ARect.size(), QImage::Format_ARGB32);
+            const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+            for (int y = 0; y < ARect.height(); ++y)
+                for (int x = 0; x < ARect.width(); ++x)
+                    image.setPixel(x, y, pixels[y * ARect.width() + x] | 0xFF000000u);
+        }
+        std::free(reply);
+        return image;
+    }
+
     xcb_connection_t* Connection;
     xcb_window_t Root = 0;
 };
@@ -146,12 +167,13 @@ bool LooksLikeAPlainLineEdit(TValueLineEdit& AField)
 
 // The colours under the pointer: a grid of cells on the root window, left
 // of the picker's window, each of its own colour (every digit of the
-// whole-number and hex fields changes from one to the next).
+// whole-number and hex fields changes from one to the next). The last one
+// is black: most values get shorter there.
 constexpr int kCells = 200;
 constexpr int kColumns = 20;
 constexpr int kCellSize = 20;
 QRect Cell(int AIndex) { return QRect((AIndex % kColumns) * kCellSize, (AIndex / kColumns) * kCellSize, kCellSize, kCellSize); }
-uint32_t CellRgb(int AIndex) { return (0x9E3779B1u * uint32_t(AIndex + 1)) >> 8; }
+uint32_t CellRgb(int AIndex) { return AIndex == kCells - 1 ? 0 : (0x9E3779B1u * uint32_t(AIndex + 1)) >> 8; }
 
 // A live pick of 200 moves, each to another colour, in a font where the
 // glyphs of long numbers keep apart (as in most desktop fonts) and in one
@@ -223,9 +245,29 @@ TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
             ASSERT_EQ(hex->text().toStdString(), expected) << "move " << i;
         }
         const int roundTrips = tktest::QtInputFocusAnswers - roundTripsBefore;
-        // What the last move wrote is what a plain line edit shows.
-        for (const auto& [name, field] : paints.Fields)
+        // What the last move wrote is what a plain line edit shows, and the
+        // server shows the fields and the swatch as the window's backing
+        // store holds them: each write sent it every pixel it changed.
+        const auto serverShowsAsHeld = [&](QWidget& AWidget) {
+            const QRect at(AWidget.mapTo(prog.get(), QPoint(0, 0)), AWidget.size());
+            const QImage held = static_cast<QImage*>(prog->backingStore()->paintDevice())
+                                    ->copy(at)
+                                    .convertToFormat(QImage::Format_ARGB32);
+            QImage shown = other.Shown(static_cast<xcb_window_t>(window->winId()), at);
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 shown != held && std::chrono::steady_clock::now() < until;) {
+                QTest::qWait(5);
+                shown = other.Shown(static_cast<xcb_window_t>(window->winId()), at);
+            }
+            return shown == held;
+        };
+        for (const auto& [name, field] : paints.Fields) {
             EXPECT_TRUE(LooksLikeAPlainLineEdit(*field)) << name << " shows " << field->text().toStdString();
+            EXPECT_TRUE(serverShowsAsHeld(*field)) << name << ": the server shows other pixels than the window holds";
+        }
+        auto* swatch = prog->findChild<QWidget*>("farbfeld");
+        ASSERT_NE(swatch, nullptr);
+        EXPECT_TRUE(serverShowsAsHeld(*swatch)) << "the swatch: the server shows other pixels than the window holds";
         qt_handleMouseEvent(window, window->mapFromGlobal(Cell(kCells - 1).center()), Cell(kCells - 1).center(),
                             Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, ++time);
         QApplication::processEvents();

@@ -394,9 +394,67 @@ TEST(X11SideWindowWrites, ShownFromOurMemoryThroughResizesAndWindows)
     }
 }
 
+// Writes of one batch that meet show the last one where they meet, whether
+// a write hands the server its pixels or one value to fill with.
+TEST(X11SideWindowWrites, WritesOfOneBatchShowTheLastWhereTheyMeet)
+{
+    TShownWindow shown(QColor(200, 50, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+    QCoreApplication::processEvents();
+    const TOtherClient other;
+    // The child's left and right halves.
+    const QRect left(0, 0, 30, 40), right(30, 0, 30, 40), all(0, 0, 60, 40);
+    struct TWrite {
+        QRect area;
+        QRgb colour;
+        bool fill;
+    };
+    struct TCase {
+        const char* name;
+        std::vector<TWrite> writes;
+        QRgb left, right;
+    } cases[] = {
+        {"a fill, pixels over half of it", {{all, 0xFF0000FF, true}, {left, 0xFF00FF00, false}}, 0x00FF00, 0x0000FF},
+        {"pixels, a fill over them", {{left, 0xFF00FF00, false}, {all, 0xFF123456, true}}, 0x123456, 0x123456},
+        {"a fill, a fill over half of it", {{all, 0xFFABCDEF, true}, {right, 0xFF0F0F0F, true}}, 0xABCDEF, 0x0F0F0F},
+        {"pixels and a fill apart", {{left, 0xFF654321, false}, {right, 0xFF112233, true}}, 0x654321, 0x112233},
+        {"fills only, apart", {{left, 0xFF445566, true}, {right, 0xFF778899, true}}, 0x445566, 0x778899},
+    };
+    for (const TCase& c : cases) {
+        {
+            const TWindowPictureBatch batch;
+            for (const TWrite& write : c.writes) {
+                const std::optional<TWindowPicture> open = BeginWindowPicture(*shown.Child, write.area);
+                ASSERT_TRUE(open.has_value()) << c.name;
+                for (int y = open->Area.top(); y <= open->Area.bottom(); ++y)
+                    for (int x = open->Area.left(); x <= open->Area.right(); ++x)
+                        open->Picture->setPixel(x, y, write.colour);
+                const QPoint at = open->Area.topLeft();
+                EndWindowPicture(*open, true,
+                                 write.fill ? std::optional<quint32>(reinterpret_cast<const quint32*>(
+                                                  open->Picture->constScanLine(at.y()))[at.x()])
+                                            : std::nullopt);
+            }
+        }
+        QCoreApplication::processEvents();
+        for (const auto& [half, colour] : {std::pair{left, c.left}, std::pair{right, c.right}}) {
+            const QPoint in = shown.Child->mapTo(&shown.Window, half.center());
+            const auto pixel = [&] {
+                return other.Pixel(shown.Id(), static_cast<int16_t>(in.x()), static_cast<int16_t>(in.y()));
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (pixel() != colour && std::chrono::steady_clock::now() < deadline)
+                QTest::qWait(5);
+            EXPECT_EQ(pixel(), colour) << c.name << (half == left ? ", left" : ", right");
+        }
+        EXPECT_EQ(other.Pixel(shown.Id(), 5, 5), 0xC83214u) << c.name << ": the window's own colour beside the child";
+    }
+}
+
 TEST(X11SideWindowWrites, WithoutSharedMemoryGoInQtsPaint)
 {
     RunAlone("X11SideWindowWrites.ReachTheScreenWithTheWaitThatFits", {QStringLiteral("QT_XCB_NO_MITSHM=1")});
+    RunAlone("X11SideWindowWrites.WritesOfOneBatchShowTheLastWhereTheyMeet", {QStringLiteral("QT_XCB_NO_MITSHM=1")});
 }
 
 // The server holds our connection back (another client grabbed it) longer
