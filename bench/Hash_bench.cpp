@@ -298,12 +298,14 @@ void RunPageEdges(int ARounds)
 // first one's CRC). Every length from 0 to 130 bytes in one part, and in two
 // at every split point; each case's message starts at its own offset into
 // a page inside the buffer (the page before present: the rows beside a page
-// boundary above take the other kinds). Each case is timed in rounds of calls, ours and libdeflate in
-// turn; a case past the goal then gets more rounds, both sides alike, up to
-// three times. Every case's values are checked against libdeflate and zlib. A row
-// per length shows the split where ours is furthest behind (by the lesser
-// of ratio and difference), best of each side's rounds there. Goal: at most
-// 1.25 times libdeflate's time or at most 5 ns more, for every case.
+// boundary above take the other kinds). Each case is timed in rounds of
+// calls, ours and libdeflate one right after the other (a pair); a case
+// past the goal then gets more rounds, both sides alike, up to three times.
+// A case is judged by the medians of its pairs' ratios and differences. Every
+// case's values are checked against libdeflate and zlib. A row per length
+// shows the split where ours is furthest behind (by the lesser of ratio and
+// difference). Goal: at most 1.25 times libdeflate's time or at most 5 ns
+// more, for every case.
 namespace parts {
 
 constexpr std::size_t kLongest = 130;
@@ -363,23 +365,47 @@ int Run(int ARounds)
     }
     std::printf(
         "\nCRC-32 streamed by a host (Initialize, TransformBytes in one or two parts, TransformFinal), against\n"
-        "libdeflate_crc32 over the same parts; best of %d rounds on each side (each round over every case,\n"
-        "ours and libdeflate in turn). Per length: one part, and the split where ours is furthest behind.\n"
+        "libdeflate_crc32 over the same parts; %d rounds (each round over every case, ours and libdeflate\n"
+        "one right after the other, in turns), the medians of each side and of the pairs' ratios and\n"
+        "differences. Per length: one part, and the split where ours is furthest behind.\n"
         "Goal: ours <= 1.25 x libdeflate or <= 5 ns more, in every case.\n",
         ARounds);
-    std::vector<double> ours(cases.size(), 1e9), ref(cases.size(), 1e9);
+    // Per case, each round's pair of times (ours, libdeflate), taken one
+    // right after the other: the machine's speed (a shared host's slow
+    // phases, its clock) is the same for both halves of a pair.
+    std::vector<std::vector<std::pair<double, double>>> pairs(cases.size());
     const auto callsFor = [](std::size_t ALength) {
         return static_cast<int>(std::clamp(12000.0 / (10.0 + static_cast<double>(ALength) / 8), 200.0, 2000.0));
     };
     const auto measure = [&](std::size_t AAt, int ARound) {
         const int calls = callsFor(cases[AAt].length);
         if ((static_cast<std::size_t>(ARound) + AAt) % 2 == 0) {
-            ours[AAt] = std::min(ours[AAt], OursPerCall(hash, cases[AAt], calls));
-            ref[AAt] = std::min(ref[AAt], ReferencePerCall(cases[AAt], calls));
+            const double o = OursPerCall(hash, cases[AAt], calls);
+            pairs[AAt].emplace_back(o, ReferencePerCall(cases[AAt], calls));
         } else {
-            ref[AAt] = std::min(ref[AAt], ReferencePerCall(cases[AAt], calls));
-            ours[AAt] = std::min(ours[AAt], OursPerCall(hash, cases[AAt], calls));
+            const double r = ReferencePerCall(cases[AAt], calls);
+            pairs[AAt].emplace_back(OursPerCall(hash, cases[AAt], calls), r);
         }
+    };
+    const auto median = [](std::vector<double> AValues) {
+        std::sort(AValues.begin(), AValues.end());
+        const std::size_t n = AValues.size();
+        return n % 2 == 1 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+    };
+    // A case's figures: the median of each side, of the pairs' ratios and
+    // of their differences.
+    struct TFigures {
+        double ours, ref, ratio, more;
+    };
+    const auto figures = [&](std::size_t AAt) {
+        std::vector<double> o, r, ratios, more;
+        for (const auto& [ours, ref] : pairs[AAt]) {
+            o.push_back(ours);
+            r.push_back(ref);
+            ratios.push_back(ours / ref);
+            more.push_back(ours - ref);
+        }
+        return TFigures{median(o), median(r), median(ratios), median(more)};
     };
     for (int round = 0; round < ARounds; ++round)
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -390,12 +416,13 @@ int Run(int ARounds)
             measure(i, round);
         }
     const auto excess = [&](std::size_t AAt) {
-        return std::min(ours[AAt] / ref[AAt] - 1.25, (ours[AAt] - ref[AAt]) * 1e9 - 5.0);
+        const TFigures f = figures(AAt);
+        return std::min(f.ratio - 1.25, f.more * 1e9 - 5.0);
     };
-    // A burst of the shared machine's load can fall on one side of a case in
-    // every round: a case past the goal gets more rounds, both sides in turn
-    // as before, and keeps the best of all; up to three times, half a second
-    // apart, so that one burst does not cover them all.
+    // A burst of the shared machine's load can fall on one side of a pair in
+    // several rounds: a case past the goal gets more rounds, both sides in
+    // turn as before, and the medians are taken over all; up to three times,
+    // half a second apart, so that one burst does not cover them all.
     std::size_t lookedAgain = 0;
     for (int pass = 1; pass <= 3; ++pass) {
         std::vector<std::size_t> behind;
@@ -427,13 +454,14 @@ int Run(int ARounds)
                 met = false;
                 ++missed;
             }
-            worstRatio = std::max(worstRatio, ours[i] / ref[i]);
+            worstRatio = std::max(worstRatio, figures(i).ratio);
             if (i != whole && (worst == whole || excess(i) > excess(worst)))
                 worst = i;
         }
-        std::printf("%6zu %9.1f %9.1f %7.2f | %6zu %9.1f %9.1f %7.2f %8.1f %s\n", length, ours[whole] * 1e9,
-                    ref[whole] * 1e9, ours[whole] / ref[whole], cases[worst].first, ours[worst] * 1e9, ref[worst] * 1e9,
-                    ours[worst] / ref[worst], (ours[worst] - ref[worst]) * 1e9, met ? "yes" : "NO");
+        const TFigures one = figures(whole), split = figures(worst);
+        std::printf("%6zu %9.1f %9.1f %7.2f | %6zu %9.1f %9.1f %7.2f %8.1f %s\n", length, one.ours * 1e9,
+                    one.ref * 1e9, one.ratio, cases[worst].first, split.ours * 1e9, split.ref * 1e9, split.ratio,
+                    split.more * 1e9, met ? "yes" : "NO");
     }
     std::printf("CRC-32 streamed in parts: %zu cases (%zu given more rounds), %zu missing the goal, highest ratio "
                 "%.2f; %zu disagreeing with libdeflate or zlib\n",
