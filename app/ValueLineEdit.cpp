@@ -982,8 +982,11 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
     // renews only the pixels the last glyphs covered: the rest of the field
     // holds that panel still, and the new glyphs' box is checked to hold it
     // before they are drawn (so that the server is sent only what changed).
+    // Not where Qt's paint opened the write in a picture with alpha: that
+    // clears the whole field first.
     const std::optional<QRect> lastInk = AInWindow && picture && FLastPaintFromCells && FInk && FPanelPlain &&
-            FInk->Picture == picture && FInk->Key == FPanelPlain->first && FInk->Panel == panel
+            FInk->Picture == picture && FInk->Key == FPanelPlain->first && FInk->Panel == panel &&
+            !(AInWindow->InPaint && picture->hasAlphaChannel())
         ? std::optional<QRect>(FInk->Area)
         : std::nullopt;
     const QRegion renewed = lastInk ? QRegion(*lastInk) : APainted;
