@@ -131,9 +131,10 @@ protected:
 
     std::vector<TColor> ListColors() const
     {
+        const TAdvancedColorListBox* list = Find<TAdvancedColorListBox>(*FProg, "ColorList");
         std::vector<TColor> colors;
-        for (int32_t i = 0; i < Find<TAdvancedColorListBox>(*FProg, "ColorList")->Count(); ++i)
-            colors.push_back(Find<TAdvancedColorListBox>(*FProg, "ColorList")->GetItemColor(i));
+        for (int32_t i = 0; i < list->Count(); ++i)
+            colors.push_back(list->GetItemColor(i));
         return colors;
     }
 
@@ -858,6 +859,58 @@ TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
     EXPECT_NE(message.find("big.txt"), std::string::npos) << message;
     EXPECT_NE(message.find("16 MiB"), std::string::npos) << message;
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+}
+
+// A list grown past what a load reads back is not written by Save As, and
+// the message says why; a file already standing there keeps its colours.
+TEST_F(PickerWindowTest, SaveAsOfAListTooLongToBeReadBackSaysWhy)
+{
+    Tprog& prog = Window();
+    // Every colour once, as many as fit under the cap with nine bytes each:
+    // the loaded list plus the window's two starting colours is too long
+    // for Save As, which also writes its three-byte mark.
+    const size_t count = static_cast<size_t>(kMaxColorListFileSize) / 9;
+    std::string text;
+    text.reserve(count * 9);
+    char line[16];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "#%06zX\r\n", i);
+        text += line;
+    }
+    tktest::WriteFileBytes(CurrentFolder() + "long.txt", text);
+    const auto answerWith = [this](const char* AName) {
+        return [this, AName](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(CurrentFolder()));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromLatin1(AName));
+            static_cast<QDialog*>(dialog)->accept();
+        };
+    };
+    {
+        tktest::DialogScript script;
+        script.Then(answerWith("long.txt"));
+        Find<QAction>(prog, "m_colload")->trigger();
+    }
+    ASSERT_GE(ListColors().size(), count);
+
+    const std::string saved = CurrentFolder() + "saved.txt";
+    tktest::WriteFileBytes(saved, "#123456\r\n");
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then(answerWith("saved.txt"));
+        script.Then([](QDialog& ADialog) {
+            auto* yes = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_yes"));
+            ASSERT_NE(yes, nullptr) << "saving over the file asked nothing";
+            yes->click();
+        });
+        script.Then(tktest::KeepMessage(message));
+        Find<QAction>(prog, "m_colsave")->trigger();
+    }
+    EXPECT_NE(message.find(saved), std::string::npos) << message;
+    EXPECT_NE(message.find("it is larger than 16 MiB"), std::string::npos) << message;
+    EXPECT_EQ(tktest::ReadFileBytes(saved), "#123456\r\n");
 }
 
 // A colors.txt the start refuses (too large, a pipe) is told in the window,
