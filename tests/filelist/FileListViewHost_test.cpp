@@ -837,8 +837,10 @@ TEST_F(FileListViewHost, ANarrowCellShowsTheBeginningOfItsTextOrItsWholeNumber)
         fs::create_directories(folder);
         for (size_t i = 0; i < c.Names.size(); ++i)
             WriteBytes(folder / c.Names[i], "Inhalt " + std::to_string(i * 104729));
-        // A size with a unit and a number of several digits, on no disk space.
-        fs::resize_file(folder / c.Names[0], 1610612736);
+        // A size with a unit and a number of several digits, on no disk
+        // space; small enough that its two digests are read in a few seconds
+        // in a sanitized build too.
+        fs::resize_file(folder / c.Names[0], 123456789);
         QGuiApplication::setLayoutDirection(c.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         Open(c.Locale);
         TFileListViewColumnVisInfoArray set;
