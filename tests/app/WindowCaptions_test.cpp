@@ -234,14 +234,7 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsEveryCaptionWholeInEveryLanguage)
              tktest::WriteFileBytes(big, "#123456\r\n");
              std::filesystem::resize_file(big, (16u << 20) + 1);
              return DialogFaults({"load dialog", "message"}, [&] { Prog().MenuItem("m_colload")->trigger(); },
-                                 {[&](QDialog& ADialog) {
-                                      auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
-                                      ASSERT_NE(dialog, nullptr);
-                                      dialog->setDirectory(QString::fromStdString(FFolder.str()));
-                                      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("big.txt");
-                                      static_cast<QDialog*>(dialog)->accept();
-                                  },
-                                  nullptr});
+                                 {tktest::ChooseFile(FFolder.str(), "big.txt"), nullptr});
          }},
         {"colour dialog",
          [&] {

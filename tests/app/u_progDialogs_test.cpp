@@ -30,26 +30,15 @@ class PickerDialogsTest : public testing::Test {
 protected:
     void SetUp() override { pickertest::UseLanguage(0); }
 
-    // A file dialog step that types a name in AFolder and confirms.
+    // A file dialog step that types a name in AFolder and confirms; the
+    // program's own question comes instead of Qt's.
     static tktest::DialogStep TypeName(const std::string& AFolder, const std::string& AName)
     {
         return [=](QDialog& ADialog) {
             auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
             ASSERT_NE(dialog, nullptr);
             EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-            dialog->setDirectory(QString::fromStdString(AFolder));
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            name->setText(QString::fromStdString(AName));
-            static_cast<QDialog*>(dialog)->accept();
-        };
-    }
-    static tktest::DialogStep Press(const char* AButton)
-    {
-        return [=](QDialog& ADialog) {
-            auto* button = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, AButton));
-            ASSERT_NE(button, nullptr);
-            button->click();
+            tktest::ChooseFile(AFolder, AName)(ADialog);
         };
     }
 
@@ -93,7 +82,7 @@ TEST_F(PickerDialogsTest, SavingOverAFileAsksFirst)
         // No brings the dialog back; cancelling it then chooses nothing.
         tktest::DialogScript script;
         script.Then(TypeName(FFolder.str(), "list.txt"));
-        script.Then(Press("bt_no"));
+        script.Then(tktest::Press("bt_no"));
         script.Then([&](QDialog& ADialog) {
             auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
             ASSERT_NE(dialog, nullptr);
@@ -106,7 +95,7 @@ TEST_F(PickerDialogsTest, SavingOverAFileAsksFirst)
     {
         tktest::DialogScript script;
         script.Then(TypeName(FFolder.str(), "list.txt"));
-        script.Then(Press("bt_yes"));
+        script.Then(tktest::Press("bt_yes"));
         EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()), existing);
     }
     {
@@ -215,7 +204,7 @@ TEST_F(PickerDialogsTest, KeepColorsQuestionShowsItsCaptionsWholeInEveryLanguage
         tktest::DialogScript script;
         script.Then([&](QDialog& ADialog) {
             faults = tktest::CutCaptions(ADialog);
-            Press("bt_no")(ADialog);
+            tktest::Press("bt_no")(ADialog);
         });
         const std::string text = StringReplaceAll(StringReplaceAll(ProgText(86), "<X>", "/home/user/colors.txt"), "<Y>",
                                                   ProgText(97)) +

@@ -306,13 +306,7 @@ TEST_F(PickerWindowTest, ColorListShowsWholeItemsWithoutASidewaysBarAfterALoad)
     QApplication::processEvents();
     auto* list = Find<TAdvancedColorListBox>(prog, "ColorList");
     tktest::DialogScript script;
-    script.Then([&](QDialog& ADialog) {
-        auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
-        ASSERT_NE(dialog, nullptr);
-        dialog->setDirectory(QString::fromStdString(UserFolder()));
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("many.txt");
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    script.Then(tktest::ChooseFile(UserFolder(), "many.txt"));
     prog.MenuItem("m_colload")->trigger();
     ASSERT_EQ(list->Count(), 62);
     for (const char* format : {"HEX", "RGB", "RGB %", "CMYK", "CMY", "HSV", "TColor", "XYZ"})
@@ -732,9 +726,7 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
             auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), "Color List");
-            dialog->setDirectory(QString::fromStdString(folder));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("mine");
-            static_cast<QDialog*>(dialog)->accept();
+            tktest::ChooseFile(folder, "mine")(ADialog);
         });
         Find<QAction>(prog, "m_colsave")->trigger();
     }
@@ -757,9 +749,7 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
             auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), "Load Color List");
-            dialog->setDirectory(QString::fromStdString(folder));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("mine.txt");
-            static_cast<QDialog*>(dialog)->accept();
+            tktest::ChooseFile(folder, "mine.txt")(ADialog);
         });
         Find<QAction>(prog, "m_colload")->trigger();
     }
@@ -793,24 +783,12 @@ TEST_F(PickerWindowTest, SavingOverAPipeTellsTheFailureAndKeepsTheList)
         if (reader >= 0)
             ::close(reader);
     });
-    const auto choose = [&](const char* AName) {
-        return [&, AName](QDialog& ADialog) {
-            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(QString::fromStdString(folder));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(AName);
-            static_cast<QDialog*>(dialog)->accept();
-        };
-    };
     std::string message, caption;
     {
         tktest::DialogScript script;
-        script.Then(choose("pipe.txt"));
-        script.Then([](QDialog& ADialog) {
-            auto* yes = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_yes"));
-            ASSERT_NE(yes, nullptr) << "saving over the pipe asked nothing";
-            yes->click();
-        });
+        script.Then(tktest::ChooseFile(folder, "pipe.txt"));
+        // Saving over the pipe asks first.
+        script.Then(tktest::Press("bt_yes"));
         script.Then(tktest::KeepMessage(message, &caption));
         QTest::keyClick(&prog, Qt::Key_S, Qt::ControlModifier);
     }
@@ -825,7 +803,7 @@ TEST_F(PickerWindowTest, SavingOverAPipeTellsTheFailureAndKeepsTheList)
     // Nothing is lost: the same list saves under another name.
     {
         tktest::DialogScript script;
-        script.Then(choose("elsewhere.txt"));
+        script.Then(tktest::ChooseFile(folder, "elsewhere.txt"));
         Find<QAction>(prog, "pm_colorlist_save")->trigger();
     }
     EXPECT_EQ(tktest::ReadFileBytes(folder + "elsewhere.txt"), "#FFFFFF\r\n#000000\r\n");
@@ -846,13 +824,7 @@ TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
     std::string message;
     {
         tktest::DialogScript script;
-        script.Then([&](QDialog& ADialog) {
-            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(QString::fromStdString(CurrentFolder()));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("big.txt");
-            static_cast<QDialog*>(dialog)->accept();
-        });
+        script.Then(tktest::ChooseFile(CurrentFolder(), "big.txt"));
         script.Then(tktest::KeepMessage(message));
         Find<QAction>(prog, "m_colload")->trigger();
     }
@@ -878,18 +850,9 @@ TEST_F(PickerWindowTest, SaveAsOfAListTooLongToBeReadBackSaysWhy)
         text += line;
     }
     tktest::WriteFileBytes(CurrentFolder() + "long.txt", text);
-    const auto answerWith = [this](const char* AName) {
-        return [this, AName](QDialog& ADialog) {
-            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(QString::fromStdString(CurrentFolder()));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromLatin1(AName));
-            static_cast<QDialog*>(dialog)->accept();
-        };
-    };
     {
         tktest::DialogScript script;
-        script.Then(answerWith("long.txt"));
+        script.Then(tktest::ChooseFile(CurrentFolder(), "long.txt"));
         Find<QAction>(prog, "m_colload")->trigger();
     }
     ASSERT_GE(ListColors().size(), count);
@@ -899,12 +862,9 @@ TEST_F(PickerWindowTest, SaveAsOfAListTooLongToBeReadBackSaysWhy)
     std::string message;
     {
         tktest::DialogScript script;
-        script.Then(answerWith("saved.txt"));
-        script.Then([](QDialog& ADialog) {
-            auto* yes = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_yes"));
-            ASSERT_NE(yes, nullptr) << "saving over the file asked nothing";
-            yes->click();
-        });
+        script.Then(tktest::ChooseFile(CurrentFolder(), "saved.txt"));
+        // Saving over the file asks first.
+        script.Then(tktest::Press("bt_yes"));
         script.Then(tktest::KeepMessage(message));
         Find<QAction>(prog, "m_colsave")->trigger();
     }
@@ -980,18 +940,9 @@ TEST_F(PickerWindowTest, RefusedColorsTxtIsToldAndNeverWrittenOver)
     // Save As over the refused file (the large one: the last case).
     {
         tktest::DialogScript script;
-        script.Then([&](QDialog& ADialog) {
-            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(QString::fromStdString(UserFolder()));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("colors.txt");
-            static_cast<QDialog*>(dialog)->accept();
-        });
-        script.Then([](QDialog& ADialog) {
-            auto* yes = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_yes"));
-            ASSERT_NE(yes, nullptr) << "saving over the file asked nothing";
-            yes->click();
-        });
+        script.Then(tktest::ChooseFile(UserFolder(), "colors.txt"));
+        // Saving over the file asks first.
+        script.Then(tktest::Press("bt_yes"));
         Find<QAction>(*FProg, "m_colsave")->trigger();
     }
     EXPECT_EQ(tktest::ReadFileBytes(path), "#FFFFFF\r\n#000000\r\n#FF8000\r\n");

@@ -789,11 +789,7 @@ TEST_F(SavePageTest, LoadFileAsksNoOverwriteQuestion)
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(dialog->defaultSuffix(), "xjs");
-        dialog->setDirectory(QString::fromStdString(CurrentFolder()));
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText("mine.xjs");
-        static_cast<QDialog*>(dialog)->accept();
+        tktest::ChooseFile(CurrentFolder(), "mine.xjs")(ADialog);
     });
     script.Then(ExpectMessage(144));
     Click("bt_save_load_file");

@@ -3,7 +3,10 @@
 #include "DialogRunner.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -96,6 +99,27 @@ DialogStep KeepMessage(std::string& AText, std::string* ACaption)
         if (ACaption)
             *ACaption = ADialog.windowTitle().toStdString();
         ADialog.accept();
+    };
+}
+
+DialogStep ChooseFile(const std::string& AFolder, const std::string& AName)
+{
+    return [=](QDialog& ADialog) {
+        auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+        ASSERT_NE(dialog, nullptr) << "not a file dialog";
+        dialog->setDirectory(QString::fromStdString(AFolder));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(AName));
+        static_cast<QDialog*>(dialog)->accept();
+    };
+}
+
+DialogStep Press(const std::string& AButton)
+{
+    return [=](QDialog& ADialog) {
+        if (auto* button = qobject_cast<QAbstractButton*>(FindDialogWidget(ADialog, AButton)))
+            button->click();
     };
 }
 

@@ -61,4 +61,11 @@ QWidget* FindDialogWidget(QDialog& ADialog, const std::string& AObjectName);
 // the test.
 DialogStep KeepMessage(std::string& AText, std::string* ACaption = nullptr);
 
+// A step for a file dialog: types AName into its name field in AFolder and
+// confirms. A dialog of another kind fails the test.
+DialogStep ChooseFile(const std::string& AFolder, const std::string& AName);
+
+// A step that clicks the dialog's button of that object name.
+DialogStep Press(const std::string& AButton);
+
 } // namespace tktest
