@@ -121,7 +121,7 @@ class TXServer {
 public:
     std::string Start(int AWidth = kScreenWidth, int AHeight = kScreenHeight)
     {
-        return FXvfb.Start(AWidth, AHeight, {"-noreset"}, (fs::current_path() / "EndToEnd_xvfb.log").string());
+        return FXvfb.Start(AWidth, AHeight, {}, (fs::current_path() / "EndToEnd_xvfb.log").string());
     }
 
     const std::string& Display() const { return FXvfb.Display(); }

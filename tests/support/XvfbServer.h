@@ -28,9 +28,10 @@ public:
     TXvfbServer(const TXvfbServer&) = delete;
     TXvfbServer& operator=(const TXvfbServer&) = delete;
 
-    // Starts Xvfb with one screen of AWidth x AHeight x 24 and waits until it
-    // reports its display, at most ADeadline. AExtraArgs go after the screen;
-    // its output goes to ALog (appended), or nowhere when ALog is empty.
+    // Starts Xvfb with one screen of AWidth x AHeight x 24, kept as it is
+    // when its last client leaves, and waits until it reports its display,
+    // at most ADeadline. AExtraArgs go after the screen; its output goes to
+    // ALog (appended), or nowhere when ALog is empty.
     // Gives an empty string on success, else why it failed.
     std::string Start(int AWidth, int AHeight, const std::vector<std::string>& AExtraArgs = {},
                       const std::string& ALog = {}, std::chrono::milliseconds ADeadline = std::chrono::seconds(30))
@@ -41,8 +42,11 @@ public:
         if (pipe(fds) != 0)
             return "Xvfb: no pipe for -displayfd";
         const std::string screen = std::to_string(AWidth) + "x" + std::to_string(AHeight) + "x24";
-        std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                                         "-nolisten", "tcp"};
+        // -noreset: without it the server resets whenever its last client
+        // leaves, and a client connecting meanwhile (a window manager still
+        // starting while a probe like xprop ends) is refused.
+        std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                                         "-nolisten", "tcp", "-noreset"};
         args.insert(args.end(), AExtraArgs.begin(), AExtraArgs.end());
         std::vector<char*> argv;
         for (std::string& a : args)
