@@ -855,7 +855,7 @@ TEST_F(PickerWindowTest, SaveAsOfAListTooLongToBeReadBackSaysWhy)
         script.Then(tktest::ChooseFile(CurrentFolder(), "long.txt"));
         Find<QAction>(prog, "m_colload")->trigger();
     }
-    ASSERT_GE(ListColors().size(), count);
+    ASSERT_GE(Find<TAdvancedColorListBox>(prog, "ColorList")->Count(), static_cast<int32_t>(count));
 
     const std::string saved = CurrentFolder() + "saved.txt";
     tktest::WriteFileBytes(saved, "#123456\r\n");

@@ -118,8 +118,11 @@ DialogStep ChooseFile(const std::string& AFolder, const std::string& AName)
 DialogStep Press(const std::string& AButton)
 {
     return [=](QDialog& ADialog) {
-        if (auto* button = qobject_cast<QAbstractButton*>(FindDialogWidget(ADialog, AButton)))
+        QWidget* widget = FindDialogWidget(ADialog, AButton);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
             button->click();
+        else if (widget)
+            ADD_FAILURE() << AButton << " is no button";
     };
 }
 
