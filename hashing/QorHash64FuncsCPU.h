@@ -10,3 +10,5 @@ inline bool HashUsePclmul() { return CpuUsable(cpu::kPclmul); }
 inline bool HashUseAvx2() { return CpuUsable(cpu::kAvx2); }
 inline bool HashUseAvx512() { return CpuUsable(cpu::kAvx512); }
 inline bool HashUseVpclmul() { return CpuUsable(cpu::kVpclmul); }
+// All of them at once (cpu::k... bits), for a path that asks more than one.
+inline unsigned HashPaths() { return cpu::gUsable.load(std::memory_order_relaxed); }

@@ -43,6 +43,23 @@ namespace {
     return c;
 }
 
+// Crc32PKZipUpdate in place, a frame of its own: the callers that end in it
+// then need none.
+[[gnu::noinline]] void UpdateInPlace(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    ACRC = Crc32PKZipUpdate(ACRC, AData, ALength);
+}
+
+// The register of a short message (up to 128 bytes) with carry-less
+// multiplies, on 512-bit vectors where the CPU has them, else on 128 bits;
+// from the start (ACRC 0) or carried on from the CRC of the bytes before.
+inline uint32_t ShortCrcRegister(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    if (HashUseVpclmul())
+        return ACRC == 0 ? Crc32ShortVpclmul(AData, ALength) : Crc32ShortVpclmul(ACRC, AData, ALength);
+    return ACRC == 0 ? Crc32ShortPclmul(AData, ALength) : Crc32ShortPclmul(ACRC, AData, ALength);
+}
+
 } // namespace
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
@@ -51,8 +68,8 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
         return Crc32PKZipByteSteps(ACRC, AData, ALength);
     // A short message in one step, from the start or carried on from the
     // bytes before (a later part of a message fed in parts).
-    if (ALength <= 128 && HashUseVpclmul())
-        return ~(ACRC == 0 ? Crc32ShortVpclmul(AData, ALength) : Crc32ShortVpclmul(ACRC, AData, ALength));
+    if (ALength <= 128 && HashUsePclmul())
+        return ~ShortCrcRegister(ACRC, AData, ALength);
     // Folding takes every run of 64 bytes or more (at 64 bytes it is already
     // three times as fast as the table), its last bytes too: the table's
     // byte steps would cost more than the whole fold.
@@ -70,7 +87,7 @@ void THashCRC32Fast::Initialize() { CRCValue = 0; }
 THashResult THashCRC32Fast::TransformFinal()
 {
     const THashResult result(ResultValue());
-    Initialize();
+    CRCValue = 0;
     return result;
 }
 
@@ -100,8 +117,8 @@ THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
         crc = 0;
     else if (length < kCrc32ByteStepsBelow)
         crc = Crc32PKZipByteSteps(0, AData.data(), length);
-    else if (length <= 128 && HashUseVpclmul())
-        crc = ~Crc32ShortVpclmul(AData.data(), length);
+    else if (length <= 128 && HashUsePclmul())
+        crc = ~ShortCrcRegister(0, AData.data(), length);
     else
         crc = Crc32PKZipUpdate(0, AData.data(), length);
     CRCValue = 0;
@@ -111,13 +128,20 @@ THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 {
     // A host feeds a message in parts, often short ones: each part takes its
-    // way here, so that a short one costs one call at most.
+    // way here, so that a short one costs one call at most. The switch is
+    // read once, and the 128-bit form stores the CRC itself, so that this
+    // frame ends in a jump to it.
+    if (ALength - kCrc32ByteStepsBelow <= 128 - kCrc32ByteStepsBelow) {
+        const unsigned paths = HashPaths();
+        if (paths & cpu::kVpclmul)
+            return Crc32PartVpclmul(CRCValue, AData, ALength);
+        if (paths & cpu::kPclmul)
+            return Crc32PartPclmul(CRCValue, AData, ALength);
+    }
     if (ALength < kCrc32ByteStepsBelow)
         CRCValue = Crc32PKZipByteSteps(CRCValue, AData, ALength);
-    else if (ALength <= 128 && HashUseVpclmul())
-        CRCValue = ~(CRCValue == 0 ? Crc32ShortVpclmul(AData, ALength) : Crc32ShortVpclmul(CRCValue, AData, ALength));
     else
-        CRCValue = Crc32PKZipUpdate(CRCValue, AData, ALength);
+        UpdateInPlace(CRCValue, AData, ALength);
 }
 
 THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { ReversedResult = true; }

@@ -308,7 +308,7 @@ VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock
 // a store to them just before (the caller's frame around a string on the
 // stack, the string the last call returned) would hold it until the store
 // is done.
-VPCLMUL_TARGET inline __m128i MessageLane(const uint8_t* AData, std::size_t ALength)
+CLMUL_TARGET inline __m128i MessageLane(const uint8_t* AData, std::size_t ALength)
 {
     const auto word = [](const uint8_t* AAt) {
         uint64_t value;
@@ -345,7 +345,7 @@ VPCLMUL_TARGET inline __m128i MessageLane(const uint8_t* AData, std::size_t ALen
 //
 // Over a 128-bit lane that ends with the message: the CRC's bytes moved up to
 // where the message starts (16 - ALength, ALength 4 to 16).
-VPCLMUL_TARGET inline __m128i LaneStart(uint32_t ACRC, std::size_t ALength)
+CLMUL_TARGET inline __m128i LaneStart(uint32_t ACRC, std::size_t ALength)
 {
     return _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(ACRC)), Load(kShiftTable + ALength));
 }
@@ -364,7 +364,7 @@ VPCLMUL_TARGET inline __m512i BlockStart(uint32_t ACRC, std::ptrdiff_t AZeros)
 // lanes of a 512-bit register would cost one more fold step before the
 // reduction.
 template <bool AFrom>
-VPCLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+CLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
 {
     __m128i lane = MessageLane(AData, ALength);
     if constexpr (AFrom)
@@ -444,6 +444,110 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
 VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     return ShortRegister<true>(AData, ALength, ACRC);
+}
+
+VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    ACRC = ~(ACRC == 0 ? ShortRegister<false>(AData, ALength, 0) : ShortRegister<true>(AData, ALength, ACRC));
+}
+
+namespace {
+
+// The register of the last ALanes lanes of a 64-byte block (1 to 4; the
+// lanes before them zero): as BlockRegister, each half brought to 96 bits
+// at once, with 128-bit multiplies only.
+template <std::size_t ALanes>
+CLMUL_TARGET inline uint32_t LanesRegister(const __m128i (&ALane)[ALanes], std::size_t ALength)
+{
+    static_assert(ALanes >= 1 && ALanes <= 4);
+    __m128i sum = _mm_clmulepi64_si128(ALane[ALanes - 1], _mm_cvtsi64_si128(kBlockTo96[6]), 0x00);
+    sum = _mm_xor_si128(sum, _mm_srli_si128(ALane[ALanes - 1], 8));
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j + 1 < ALanes; ++j) {
+        const std::size_t at = 4 - ALanes + j;
+        const __m128i k = _mm_set_epi64x(kBlockTo96[2 * at + 1], kBlockTo96[2 * at]);
+        sum = _mm_xor_si128(sum, _mm_xor_si128(_mm_clmulepi64_si128(ALane[j], k, 0x00),
+                                               _mm_clmulepi64_si128(ALane[j], k, 0x11)));
+    }
+    return Reduce96(sum) ^ kZerosFromStart[ALength];
+}
+
+// A message of 17 to 128 bytes as whole lanes that end with it, zeros before
+// it, read by 16-byte loads within the message: its first 16 bytes moved up
+// to end the first lane (those past the first lane's share are the next
+// lane's and drop out), then each further lane where it lies. Up to 64 bytes
+// the lanes are one block; from 65 on, the first block's lanes are folded 512
+// bits forward onto the last 64 bytes.
+template <std::size_t ALanes, bool AFrom>
+CLMUL_TARGET inline uint32_t LanesOfMessage(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+{
+    const std::size_t head = ALength - 16 * (ALanes - 1);
+    __m128i lane[ALanes];
+    lane[0] = Load(AData);
+#pragma GCC unroll 8
+    for (std::size_t j = 1; j < ALanes; ++j)
+        lane[j] = Load(AData + head + 16 * (j - 1));
+    if constexpr (AFrom) {
+        // The CRC's bytes that fall in the first lane's share go with it, the
+        // others (a share below four bytes) with the second lane, which
+        // starts there.
+        lane[0] = _mm_xor_si128(lane[0], _mm_cvtsi32_si128(static_cast<int>(ACRC)));
+        if (head < 4)
+            lane[1] = _mm_xor_si128(lane[1], _mm_cvtsi32_si128(static_cast<int>(ACRC >> (8 * head))));
+    }
+    lane[0] = _mm_shuffle_epi8(lane[0], Load(kShiftTable + head));
+    if constexpr (ALanes <= 4) {
+        return LanesRegister<ALanes>(lane, ALength);
+    } else {
+        const __m128i k512 = _mm_set_epi64x(kFold512[1], kFold512[0]);
+        __m128i block[4] = {lane[ALanes - 4], lane[ALanes - 3], lane[ALanes - 2], lane[ALanes - 1]};
+#pragma GCC unroll 4
+        for (std::size_t j = 0; j + 4 < ALanes; ++j)
+            block[8 - ALanes + j] = Fold128(lane[j], block[8 - ALanes + j], k512);
+        return LanesRegister<4>(block, ALength);
+    }
+}
+
+template <bool AFrom>
+CLMUL_TARGET inline uint32_t ShortRegister128(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+{
+    if (ALength == 0)
+        return ~ACRC;
+    switch ((ALength + 15) / 16) {
+    case 1:
+        return ShortLaneRegister<AFrom>(AData, ALength, ACRC);
+    case 2:
+        return LanesOfMessage<2, AFrom>(AData, ALength, ACRC);
+    case 3:
+        return LanesOfMessage<3, AFrom>(AData, ALength, ACRC);
+    case 4:
+        return LanesOfMessage<4, AFrom>(AData, ALength, ACRC);
+    case 5:
+        return LanesOfMessage<5, AFrom>(AData, ALength, ACRC);
+    case 6:
+        return LanesOfMessage<6, AFrom>(AData, ALength, ACRC);
+    case 7:
+        return LanesOfMessage<7, AFrom>(AData, ALength, ACRC);
+    default:
+        return LanesOfMessage<8, AFrom>(AData, ALength, ACRC);
+    }
+}
+
+} // namespace
+
+CLMUL_TARGET uint32_t Crc32ShortPclmul(const uint8_t* AData, std::size_t ALength)
+{
+    return ShortRegister128<false>(AData, ALength, 0);
+}
+
+CLMUL_TARGET uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    return ShortRegister128<true>(AData, ALength, ACRC);
+}
+
+CLMUL_TARGET void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    ACRC = ~(ACRC == 0 ? ShortRegister128<false>(AData, ALength, 0) : ShortRegister128<true>(AData, ALength, ACRC));
 }
 
 namespace {
@@ -567,6 +671,10 @@ uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { retu
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
 uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ~ACRC; }
+uint32_t Crc32ShortPclmul(const uint8_t*, std::size_t) { return 0; }
+uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ~ACRC; }
+void Crc32PartPclmul(uint32_t&, const uint8_t*, std::size_t) { }
+void Crc32PartVpclmul(uint32_t&, const uint8_t*, std::size_t) { }
 uint64_t Crc32TextDigitsVpclmul(const char*, std::size_t, bool) { return 0; }
 
 #endif

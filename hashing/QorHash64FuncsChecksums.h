@@ -168,7 +168,8 @@ template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices
 class THashCRC32Fast : public THashBase {
 public:
     THashCRC32Fast();
-    void Initialize() override;
+    // Final: TransformFinal starts the next message without a virtual call.
+    void Initialize() final;
     THashResult TransformFinal() override;
     std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 

@@ -33,6 +33,15 @@ uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
 // The same carried on from the CRC of the bytes before (ACRC, 0 before any),
 // for a message of 4 to 128 bytes (or none).
 uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
+// The same two with 128-bit carry-less multiplies only (PCLMULQDQ), where
+// the 512-bit ones are missing; they too read no byte outside the message.
+uint32_t Crc32ShortPclmul(const uint8_t* AData, std::size_t ALength);
+uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
+// A part of a message fed in parts: the CRC of the bytes before (0 before
+// any) carried on over ALength more bytes (4 to 128), in place.
+void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
+// The same on 512-bit vectors.
+void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
 // The CRC-32 of a text of up to 64 KiB that is valid UTF-8, as its eight
 // hexadecimal digits (upper case, the most significant first, or the bytes in
 // reversed order): the bytes of the word in memory order, given in a register

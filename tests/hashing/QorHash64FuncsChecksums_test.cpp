@@ -288,6 +288,7 @@ TEST_P(Crc32Paths, TwoPartsSplitAnywhereGiveTheWholeMessagesValue)
     tktest::TGuardedText firstGuard, secondGuard;
     ASSERT_TRUE(firstGuard.Ready() && secondGuard.Ready());
     const bool vpclmul = HashUseVpclmul();
+    const bool pclmul = HashUsePclmul();
     const TBytes data = Pattern(200, 7);
     std::unique_ptr<THashBase> hash = std::make_unique<THashCRC32_PKZIP>();
     for (std::size_t length = 0; length <= data.size(); ++length) {
@@ -310,6 +311,9 @@ TEST_P(Crc32Paths, TwoPartsSplitAnywhereGiveTheWholeMessagesValue)
                     ASSERT_EQ(Crc32PKZipUpdate(crc, second, rest), expected) << length << " split at " << split;
                     if (vpclmul && (rest >= 4 || rest == 0) && rest <= 128) {
                         ASSERT_EQ(~Crc32ShortVpclmul(crc, second, rest), expected) << length << " split at " << split;
+                    }
+                    if (pclmul && (rest >= 4 || rest == 0) && rest <= 128) {
+                        ASSERT_EQ(~Crc32ShortPclmul(crc, second, rest), expected) << length << " split at " << split;
                     }
                 }
     }
@@ -425,6 +429,7 @@ TEST(Crc32Folding, ShortFormsReadOnlyTheMessage)
     tktest::TGuardedText guard;
     ASSERT_TRUE(guard.Ready());
     const bool vpclmul = CpuFeatures().Vpclmul;
+    const bool pclmul = CpuFeatures().Pclmul;
     const std::string pieces[] = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "Zq"};
     for (std::size_t length = 0; length <= 200; ++length) {
         std::string text;
@@ -439,6 +444,9 @@ TEST(Crc32Folding, ShortFormsReadOnlyTheMessage)
             const std::string_view placed = guard.Place(text, place);
             const auto* bytes = reinterpret_cast<const uint8_t*>(placed.data());
             ASSERT_EQ(Crc32PKZipUpdate(0, bytes, length), expected) << length << " at " << place;
+            if (pclmul && length <= 128) {
+                ASSERT_EQ(~Crc32ShortPclmul(bytes, length), expected) << length << " at " << place;
+            }
             if (!vpclmul)
                 continue;
             if (length <= 128) {
@@ -457,21 +465,28 @@ TEST(Crc32Folding, ShortFormsReadOnlyTheMessage)
 // difference.
 TEST(Crc32Folding, WideAndNarrowFoldsAgreeWithZlib)
 {
-    if (!CpuFeatures().Vpclmul)
-        GTEST_SKIP() << "the CPU has no carry-less multiply on 512-bit vectors";
+    if (!CpuFeatures().Pclmul)
+        GTEST_SKIP() << "the CPU has no carry-less multiply";
+    // Without the 512-bit form the narrow one is checked alone.
+    const bool wide = CpuFeatures().Vpclmul;
     const TBytes data = Pattern(70000, 23);
     for (std::size_t offset : {0u, 1u, 7u, 16u, 33u, 63u}) {
         for (std::size_t length = 64; length + offset <= data.size(); length += (length < 3072 ? 1 : 16 * 997 + 5)) {
             const uint8_t* p = data.data() + offset;
             const uint32_t expected = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(length)));
-            ASSERT_EQ(~Crc32FoldVpclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
+            if (wide) {
+                ASSERT_EQ(~Crc32FoldVpclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
+            }
             ASSERT_EQ(~Crc32FoldPclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
         }
     }
     // A running register from an earlier piece is taken over.
     const uint32_t first = static_cast<uint32_t>(crc32(0, data.data(), 100));
-    EXPECT_EQ(~Crc32FoldVpclmul(~first, data.data() + 100, 4096),
-              static_cast<uint32_t>(crc32(first, data.data() + 100, 4096)));
+    const auto carriedOn = static_cast<uint32_t>(crc32(first, data.data() + 100, 4096));
+    EXPECT_EQ(~Crc32FoldPclmul(~first, data.data() + 100, 4096), carriedOn);
+    if (wide) {
+        EXPECT_EQ(~Crc32FoldVpclmul(~first, data.data() + 100, 4096), carriedOn);
+    }
 }
 
 TEST(ChecksumClasses, AdlerLongRunsOfHighBytes)
