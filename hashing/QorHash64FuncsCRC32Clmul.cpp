@@ -32,6 +32,7 @@ namespace {
 
 // x^(D+32) and x^(D-32) mod P for the fold distances D used below.
 constexpr long long kFold4096[2] = {0x001072db28LL, 0x01d741f35cLL};
+constexpr long long kFold1024[2] = {0x01e88ef372LL, 0x014a7fe880LL};
 constexpr long long kFold512[2] = {0x0154442bd4LL, 0x01c6e41596LL};
 constexpr long long kFold384[2] = {0x003db1ecdcLL, 0x0174359406LL};
 constexpr long long kFold256[2] = {0x00f1da05aaLL, 0x015a546366LL};
@@ -79,11 +80,30 @@ CLMUL_TARGET inline uint32_t Reduce96(__m128i AValue)
 CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::size_t ALength)
 {
     const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
-    while (ALength >= 16) {
+    while (ALength >= 64) {
         x1 = Fold128(x1, Load(AData), k3k4);
         AData += 16;
         ALength -= 16;
     }
+    // Up to three groups: the lane and each group but the last folded
+    // straight onto the last, side by side.
+    const __m128i k256 = _mm_set_epi64x(kFold256[1], kFold256[0]);
+    switch (ALength / 16) {
+    case 3:
+        x1 = _mm_xor_si128(Fold128(x1, Load(AData + 32), _mm_set_epi64x(kFold384[1], kFold384[0])),
+                           Fold128(Load(AData), Fold128(Load(AData + 16), _mm_setzero_si128(), k3k4), k256));
+        break;
+    case 2:
+        x1 = _mm_xor_si128(Fold128(x1, Load(AData + 16), k256), Fold128(Load(AData), _mm_setzero_si128(), k3k4));
+        break;
+    case 1:
+        x1 = Fold128(x1, Load(AData), k3k4);
+        break;
+    default:
+        break;
+    }
+    AData += ALength & ~std::size_t{15};
+    ALength &= 15;
     if (ALength > 0) {
         const __m128i first = Load(kShiftTable + ALength);
         const __m128i rest = Load(kShiftTable + ALength + 16);
@@ -175,33 +195,57 @@ CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, 
 {
     const __m128i k1k2 = _mm_set_epi64x(kFold512[1], kFold512[0]);
     const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
+    const __m128i start = _mm_cvtsi32_si128(static_cast<int>(ARegister));
 
-    __m128i x1 = Load(AData);
-    __m128i x2 = Load(AData + 16);
-    __m128i x3 = Load(AData + 32);
-    __m128i x4 = Load(AData + 48);
-    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(ARegister)));
-    AData += 64;
-    ALength -= 64;
-
-    // Four lanes of 128 bits, each folded 512 bits forward.
-    while (ALength >= 64) {
-        const __m128i h1 = _mm_clmulepi64_si128(x1, k1k2, 0x11);
-        const __m128i h2 = _mm_clmulepi64_si128(x2, k1k2, 0x11);
-        const __m128i h3 = _mm_clmulepi64_si128(x3, k1k2, 0x11);
-        const __m128i h4 = _mm_clmulepi64_si128(x4, k1k2, 0x11);
-        x1 = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x1, k1k2, 0x00), h1), Load(AData));
-        x2 = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x2, k1k2, 0x00), h2), Load(AData + 16));
-        x3 = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x3, k1k2, 0x00), h3), Load(AData + 32));
-        x4 = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x4, k1k2, 0x00), h4), Load(AData + 48));
+    __m128i x1, x2, x3, x4;
+    if (ALength >= 256) {
+        // Eight lanes, each folded 1024 bits forward: a lane's multiply
+        // waits for its last one, and four lanes leave the multiplier idle
+        // for part of that wait.
+        const __m128i k1024 = _mm_set_epi64x(kFold1024[1], kFold1024[0]);
+        __m128i y[8];
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            y[i] = Load(AData + 16 * i);
+        y[0] = _mm_xor_si128(y[0], start);
+        AData += 128;
+        ALength -= 128;
+        while (ALength >= 128) {
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i)
+                y[i] = Fold128(y[i], Load(AData + 16 * i), k1024);
+            AData += 128;
+            ALength -= 128;
+        }
+        // The first four onto the last four.
+        x1 = Fold128(y[0], y[4], k1k2);
+        x2 = Fold128(y[1], y[5], k1k2);
+        x3 = Fold128(y[2], y[6], k1k2);
+        x4 = Fold128(y[3], y[7], k1k2);
+    } else {
+        x1 = _mm_xor_si128(Load(AData), start);
+        x2 = Load(AData + 16);
+        x3 = Load(AData + 32);
+        x4 = Load(AData + 48);
         AData += 64;
         ALength -= 64;
     }
 
-    // The four lanes into one.
-    x1 = Fold128(x1, x2, k3k4);
-    x1 = Fold128(x1, x3, k3k4);
-    x1 = Fold128(x1, x4, k3k4);
+    // Four lanes of 128 bits, each folded 512 bits forward.
+    while (ALength >= 64) {
+        x1 = Fold128(x1, Load(AData), k1k2);
+        x2 = Fold128(x2, Load(AData + 16), k1k2);
+        x3 = Fold128(x3, Load(AData + 32), k1k2);
+        x4 = Fold128(x4, Load(AData + 48), k1k2);
+        AData += 64;
+        ALength -= 64;
+    }
+
+    // The four lanes into one: the first three folded 384, 256 and 128 bits
+    // forward onto the last, side by side.
+    const __m128i k384 = _mm_set_epi64x(kFold384[1], kFold384[0]);
+    const __m128i k256 = _mm_set_epi64x(kFold256[1], kFold256[0]);
+    x1 = _mm_xor_si128(Fold128(x1, x4, k384), Fold128(x2, Fold128(x3, _mm_setzero_si128(), k3k4), k256));
     return FinishLane(x1, AData, ALength);
 }
 
