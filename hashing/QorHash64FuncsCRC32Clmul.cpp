@@ -152,6 +152,11 @@ VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
 // The multipliers that bring each half of the four lanes of a 64-byte block,
 // times x^32, to 96 bits: x^(479 - 128 i) and x^(415 - 128 i) mod P for
 // lane i; the last half stays as it is.
+// The same for the lanes of up to eight, lane D from the last: x^(95 + 128 D)
+// and x^(31 + 128 D) mod P.
+constexpr long long kLaneTo96[8][2] = {
+    {0xccaa009e, 0x00000001}, {0x81256527, 0xae689191}, {0xaf449247, 0xf1da05aa}, {0x1d9513d7, 0x3db1ecdc},
+    {0xae0b5394, 0x8f352d95}, {0x57c54819, 0x1c279815}, {0x0cbec0ed, 0xdf068dc2}, {0x910eeec1, 0x31f8303f}};
 constexpr long long kBlockTo96[8] = {0x1d9513d7, 0x3db1ecdc, 0xaf449247, 0xf1da05aa,
                                      0x81256527, 0xae689191, 0xccaa009e, 0x1};
 
@@ -190,64 +195,6 @@ constexpr auto kZerosFromStart = [] {
 }();
 
 } // namespace
-
-CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength)
-{
-    const __m128i k1k2 = _mm_set_epi64x(kFold512[1], kFold512[0]);
-    const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
-    const __m128i start = _mm_cvtsi32_si128(static_cast<int>(ARegister));
-
-    __m128i x1, x2, x3, x4;
-    if (ALength >= 256) {
-        // Eight lanes, each folded 1024 bits forward: a lane's multiply
-        // waits for its last one, and four lanes leave the multiplier idle
-        // for part of that wait.
-        const __m128i k1024 = _mm_set_epi64x(kFold1024[1], kFold1024[0]);
-        __m128i y[8];
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i)
-            y[i] = Load(AData + 16 * i);
-        y[0] = _mm_xor_si128(y[0], start);
-        AData += 128;
-        ALength -= 128;
-        while (ALength >= 128) {
-#pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i)
-                y[i] = Fold128(y[i], Load(AData + 16 * i), k1024);
-            AData += 128;
-            ALength -= 128;
-        }
-        // The first four onto the last four.
-        x1 = Fold128(y[0], y[4], k1k2);
-        x2 = Fold128(y[1], y[5], k1k2);
-        x3 = Fold128(y[2], y[6], k1k2);
-        x4 = Fold128(y[3], y[7], k1k2);
-    } else {
-        x1 = _mm_xor_si128(Load(AData), start);
-        x2 = Load(AData + 16);
-        x3 = Load(AData + 32);
-        x4 = Load(AData + 48);
-        AData += 64;
-        ALength -= 64;
-    }
-
-    // Four lanes of 128 bits, each folded 512 bits forward.
-    while (ALength >= 64) {
-        x1 = Fold128(x1, Load(AData), k1k2);
-        x2 = Fold128(x2, Load(AData + 16), k1k2);
-        x3 = Fold128(x3, Load(AData + 32), k1k2);
-        x4 = Fold128(x4, Load(AData + 48), k1k2);
-        AData += 64;
-        ALength -= 64;
-    }
-
-    // The four lanes into one: the first three folded 384, 256 and 128 bits
-    // forward onto the last, side by side.
-    const __m128i k384 = _mm_set_epi64x(kFold384[1], kFold384[0]);
-    const __m128i k256 = _mm_set_epi64x(kFold256[1], kFold256[0]);
-    x1 = _mm_xor_si128(Fold128(x1, x4, k384), Fold128(x2, Fold128(x3, _mm_setzero_si128(), k3k4), k256));
-    return FinishLane(x1, AData, ALength);
-}
 
 VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength)
 {
@@ -497,23 +444,28 @@ VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::
 
 namespace {
 
-// The register of the last ALanes lanes of a 64-byte block (1 to 4; the
-// lanes before them zero): as BlockRegister, each half brought to 96 bits
-// at once, with 128-bit multiplies only.
-template <std::size_t ALanes>
-CLMUL_TARGET inline uint32_t LanesRegister(const __m128i (&ALane)[ALanes], std::size_t ALength)
+// The register of ALanes lanes (1 to 8) that end a message (from a register
+// of zero), each half brought to 96 bits at once as BlockRegister does, with
+// 128-bit multiplies only, then reduced.
+template <std::size_t ALanes> CLMUL_TARGET inline uint32_t LanesRegister(const __m128i (&ALane)[ALanes])
 {
-    static_assert(ALanes >= 1 && ALanes <= 4);
-    __m128i sum = _mm_clmulepi64_si128(ALane[ALanes - 1], _mm_cvtsi64_si128(kBlockTo96[6]), 0x00);
+    static_assert(ALanes >= 1 && ALanes <= 8);
+    __m128i sum = _mm_clmulepi64_si128(ALane[ALanes - 1], _mm_cvtsi64_si128(kLaneTo96[0][0]), 0x00);
     sum = _mm_xor_si128(sum, _mm_srli_si128(ALane[ALanes - 1], 8));
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (std::size_t j = 0; j + 1 < ALanes; ++j) {
-        const std::size_t at = 4 - ALanes + j;
-        const __m128i k = _mm_set_epi64x(kBlockTo96[2 * at + 1], kBlockTo96[2 * at]);
+        const std::size_t d = ALanes - 1 - j;
+        const __m128i k = _mm_set_epi64x(kLaneTo96[d][1], kLaneTo96[d][0]);
         sum = _mm_xor_si128(sum, _mm_xor_si128(_mm_clmulepi64_si128(ALane[j], k, 0x00),
                                                _mm_clmulepi64_si128(ALane[j], k, 0x11)));
     }
-    return Reduce96(sum) ^ kZerosFromStart[ALength];
+    return Reduce96(sum);
+}
+
+template <std::size_t ALanes>
+CLMUL_TARGET inline uint32_t LanesRegister(const __m128i (&ALane)[ALanes], std::size_t ALength)
+{
+    return LanesRegister(ALane) ^ kZerosFromStart[ALength];
 }
 
 // A message of 17 to 128 bytes as whole lanes that end with it, zeros before
@@ -592,6 +544,114 @@ CLMUL_TARGET uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t* AData, std:
 CLMUL_TARGET void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
 {
     ACRC = ~(ACRC == 0 ? ShortRegister128<false>(AData, ALength, 0) : ShortRegister128<true>(AData, ALength, ACRC));
+}
+
+namespace {
+
+// The first 4 to 64 bytes of a longer message (at least 64) as the four lanes
+// of a 64-byte block that ends with them, zeros before them, read by 16-byte
+// loads within the message (as LanesOfMessage reads them), the running
+// register laid over the message's first four bytes: from a register of
+// zero, the zeros add nothing.
+template <std::size_t ALanes>
+CLMUL_TARGET inline void FirstBlockOf(const uint8_t* AData, std::size_t AHead, uint32_t ARegister, __m128i (&ALane)[4])
+{
+    const std::size_t head = AHead - 16 * (ALanes - 1);
+    __m128i first = _mm_xor_si128(Load(AData), _mm_cvtsi32_si128(static_cast<int>(ARegister)));
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < 4 - ALanes; ++j)
+        ALane[j] = _mm_setzero_si128();
+    ALane[4 - ALanes] = _mm_shuffle_epi8(first, Load(kShiftTable + head));
+    if constexpr (ALanes >= 2) {
+        __m128i second = Load(AData + head);
+        if (head < 4)
+            second = _mm_xor_si128(second, _mm_cvtsi32_si128(static_cast<int>(ARegister >> (8 * head))));
+        ALane[5 - ALanes] = second;
+#pragma GCC unroll 4
+        for (std::size_t j = 6 - ALanes; j < 4; ++j)
+            ALane[j] = Load(AData + head + 16 * (j + ALanes - 5));
+    }
+}
+
+CLMUL_TARGET inline void FirstBlock(const uint8_t* AData, std::size_t AHead, uint32_t ARegister, __m128i (&ALane)[4])
+{
+    switch ((AHead + 15) / 16) {
+    case 1:
+        return FirstBlockOf<1>(AData, AHead, ARegister, ALane);
+    case 2:
+        return FirstBlockOf<2>(AData, AHead, ARegister, ALane);
+    case 3:
+        return FirstBlockOf<3>(AData, AHead, ARegister, ALane);
+    default:
+        return FirstBlockOf<4>(AData, AHead, ARegister, ALane);
+    }
+}
+
+} // namespace
+
+CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength)
+{
+    // Whole 64-byte blocks that end with the message: the first one holds
+    // its first 1 to 64 bytes after zeros, so that no partial group is left
+    // at the end, and the last lanes go to 96 bits at once.
+    // A first block of fewer than four bytes could not take the whole
+    // register: those bytes take the table's steps.
+    switch (ALength % 64) {
+    case 1:
+        ARegister = Crc32PKZipSlices<1>(ARegister, AData);
+        break;
+    case 2:
+        ARegister = Crc32PKZipSlices<2>(ARegister, AData);
+        break;
+    case 3:
+        ARegister = Crc32PKZipSlices<3>(ARegister, AData);
+        break;
+    default:
+        break;
+    }
+    if (ALength % 64 < 4) {
+        AData += ALength % 64;
+        ALength -= ALength % 64;
+    }
+    const std::size_t head = ALength % 64 == 0 ? 64 : ALength % 64;
+    __m128i x[4];
+    FirstBlock(AData, head, ARegister, x);
+    AData += head;
+    ALength -= head;
+    const __m128i k512 = _mm_set_epi64x(kFold512[1], kFold512[0]);
+    if (ALength >= 192) {
+        // Eight lanes, each folded 1024 bits forward: a lane's multiply
+        // waits for its last one, and four lanes leave the multiplier idle
+        // for part of that wait.
+        const __m128i k1024 = _mm_set_epi64x(kFold1024[1], kFold1024[0]);
+        __m128i y[8] = {x[0], x[1], x[2], x[3], Load(AData), Load(AData + 16), Load(AData + 32), Load(AData + 48)};
+        AData += 64;
+        ALength -= 64;
+        while (ALength >= 128) {
+#pragma GCC unroll 8
+            for (int i = 0; i < 8; ++i)
+                y[i] = Fold128(y[i], Load(AData + 16 * i), k1024);
+            AData += 128;
+            ALength -= 128;
+        }
+        if (ALength == 0)
+            return LanesRegister(y);
+        // One block left: the first four lanes folded 1024 bits onto it,
+        // the last four 512.
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+            x[i] = Fold128(y[i], Fold128(y[4 + i], Load(AData + 16 * i), k512), k1024);
+        return LanesRegister(x);
+    }
+    // Four lanes, each folded 512 bits forward.
+    while (ALength >= 64) {
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+            x[i] = Fold128(x[i], Load(AData + 16 * i), k512);
+        AData += 64;
+        ALength -= 64;
+    }
+    return LanesRegister(x);
 }
 
 namespace {
