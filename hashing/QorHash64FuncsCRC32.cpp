@@ -50,31 +50,20 @@ namespace {
     ACRC = Crc32PKZipUpdate(ACRC, AData, ALength);
 }
 
-// The register of a short message (up to 128 bytes) with carry-less
-// multiplies, on 512-bit vectors where the CPU has them, else on 128 bits;
-// from the start (ACRC 0) or carried on from the CRC of the bytes before.
-inline uint32_t ShortCrcRegister(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
-{
-    if (HashUseVpclmul())
-        return ACRC == 0 ? Crc32ShortVpclmul(AData, ALength) : Crc32ShortVpclmul(ACRC, AData, ALength);
-    return ACRC == 0 ? Crc32ShortPclmul(AData, ALength) : Crc32ShortPclmul(ACRC, AData, ALength);
-}
-
 } // namespace
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     if (ALength < kCrc32ByteStepsBelow)
         return Crc32PKZipByteSteps(ACRC, AData, ALength);
-    // A short message in one step, from the start or carried on from the
-    // bytes before (a later part of a message fed in parts).
-    if (ALength <= 128 && HashUsePclmul())
-        return ~ShortCrcRegister(ACRC, AData, ALength);
-    // Folding takes every run of 64 bytes or more (at 64 bytes it is already
-    // three times as fast as the table), its last bytes too: the table's
-    // byte steps would cost more than the whole fold.
-    if (ALength >= 64 && HashUsePclmul())
-        return ~(HashUseVpclmul() ? Crc32FoldVpclmul(~ACRC, AData, ALength) : Crc32FoldPclmul(~ACRC, AData, ALength));
+    // Carry-less multiply takes everything longer (a short message in one
+    // step, from the start or carried on from the bytes before), in a
+    // function this one ends with a jump to.
+    const unsigned paths = HashPaths();
+    if (paths & cpu::kVpclmul)
+        return Crc32UpdateVpclmul(ACRC, AData, ALength);
+    if (paths & cpu::kPclmul)
+        return Crc32UpdatePclmul(ACRC, AData, ALength);
     return ~Slicing16(~ACRC, PKZipTable.data(), AData, ALength);
 }
 
@@ -109,16 +98,15 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
     // The object is left initialised, as by the general way. A message of a
-    // few bytes is hashed here, and a short one goes straight to the vector
-    // code: for them each call layer costs as much as the hash.
+    // few bytes is hashed here, any other one by the update, which ends in a
+    // jump to the vector code: for a short one each call layer costs as much
+    // as the hash.
     const std::size_t length = AData.size();
     uint32_t crc;
     if (length == 0)
         crc = 0;
     else if (length < kCrc32ByteStepsBelow)
         crc = Crc32PKZipByteSteps(0, AData.data(), length);
-    else if (length <= 128 && HashUsePclmul())
-        crc = ~ShortCrcRegister(0, AData.data(), length);
     else
         crc = Crc32PKZipUpdate(0, AData.data(), length);
     CRCValue = 0;
@@ -129,8 +117,8 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
 {
     // A host feeds a message in parts, often short ones: each part takes its
     // way here, so that a short one costs one call at most. The switch is
-    // read once, and the 128-bit form stores the CRC itself, so that this
-    // frame ends in a jump to it.
+    // read once, and the vector forms store the CRC themselves, so that this
+    // frame ends in a jump to them.
     if (ALength - kCrc32ByteStepsBelow <= 128 - kCrc32ByteStepsBelow) {
         const unsigned paths = HashPaths();
         if (paths & cpu::kVpclmul)

@@ -442,6 +442,13 @@ VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::
     ACRC = ~(ACRC == 0 ? ShortRegister<false>(AData, ALength, 0) : ShortRegister<true>(AData, ALength, ACRC));
 }
 
+VPCLMUL_TARGET uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    if (ALength > 128)
+        return ~Crc32FoldVpclmul(~ACRC, AData, ALength);
+    return ~(ACRC == 0 ? ShortRegister<false>(AData, ALength, 0) : ShortRegister<true>(AData, ALength, ACRC));
+}
+
 namespace {
 
 // The register of ALanes lanes (1 to 8) that end a message (from a register
@@ -654,6 +661,13 @@ CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, 
     return LanesRegister(x);
 }
 
+CLMUL_TARGET uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    if (ALength > 128)
+        return ~Crc32FoldPclmul(~ACRC, AData, ALength);
+    return ~(ACRC == 0 ? ShortRegister128<false>(AData, ALength, 0) : ShortRegister128<true>(AData, ALength, ACRC));
+}
+
 namespace {
 
 // The register of a text and whether the text is valid UTF-8 (the register
@@ -779,6 +793,8 @@ uint32_t Crc32ShortPclmul(const uint8_t*, std::size_t) { return 0; }
 uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ~ACRC; }
 void Crc32PartPclmul(uint32_t&, const uint8_t*, std::size_t) { }
 void Crc32PartVpclmul(uint32_t&, const uint8_t*, std::size_t) { }
+uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ACRC; }
+uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ACRC; }
 uint64_t Crc32TextDigitsVpclmul(const char*, std::size_t, bool) { return 0; }
 
 #endif

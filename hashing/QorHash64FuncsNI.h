@@ -42,6 +42,11 @@ uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
 void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
 // The same on 512-bit vectors.
 void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
+// Crc32PKZipUpdate for 4 bytes or more with carry-less multiplies, on 128
+// bits and on 512-bit vectors: a short message in one step, a longer one
+// folded.
+uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
+uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
 // The CRC-32 of a text of up to 64 KiB that is valid UTF-8, as its eight
 // hexadecimal digits (upper case, the most significant first, or the bytes in
 // reversed order): the bytes of the word in memory order, given in a register
