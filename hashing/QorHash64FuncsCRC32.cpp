@@ -98,15 +98,18 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
     // The object is left initialised, as by the general way. A message of a
-    // few bytes is hashed here, any other one by the update, which ends in a
-    // jump to the vector code: for a short one each call layer costs as much
-    // as the hash.
+    // few bytes is hashed here, any other one straight by the vector code:
+    // for a short one each call layer costs as much as the hash.
     const std::size_t length = AData.size();
     uint32_t crc;
     if (length == 0)
         crc = 0;
     else if (length < kCrc32ByteStepsBelow)
         crc = Crc32PKZipByteSteps(0, AData.data(), length);
+    else if (const unsigned paths = HashPaths(); paths & cpu::kVpclmul)
+        crc = Crc32UpdateVpclmul(0, AData.data(), length);
+    else if (paths & cpu::kPclmul)
+        crc = Crc32UpdatePclmul(0, AData.data(), length);
     else
         crc = Crc32PKZipUpdate(0, AData.data(), length);
     CRCValue = 0;
