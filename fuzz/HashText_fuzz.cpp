@@ -100,11 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, std::size_t ASize)
         FuzzCheck(Crc32PKZipUpdate(0, bytes, ASize) == crc, "HashText", "CRC-32 at a page's edge");
         FuzzCheck(IsValidUTF8(std::string_view(at, ASize)) == valid, "HashText", "UTF-8 check at a page's edge");
         if (CpuFeatures().Pclmul && ASize <= 128)
-            FuzzCheck(~Crc32ShortPclmul(bytes, ASize) == crc, "HashText", "128-bit short CRC-32 at a page's edge");
+            FuzzCheck(Crc32UpdatePclmul(0, bytes, ASize) == crc, "HashText", "128-bit short CRC-32 at a page's edge");
         if (!CpuFeatures().Vpclmul)
             continue;
         if (ASize <= 128)
-            FuzzCheck(~Crc32ShortVpclmul(bytes, ASize) == crc, "HashText", "short CRC-32 at a page's edge");
+            FuzzCheck(Crc32UpdateVpclmul(0, bytes, ASize) == crc, "HashText", "short CRC-32 at a page's edge");
         const uint64_t digits = Crc32TextDigitsVpclmul(at, ASize, false);
         if (valid && ASize <= kCrc32TextVpclmulMax) {
             char expected[9];

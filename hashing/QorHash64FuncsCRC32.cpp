@@ -97,21 +97,9 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
-    // The object is left initialised, as by the general way. A message of a
-    // few bytes is hashed here, any other one straight by the vector code:
-    // for a short one each call layer costs as much as the hash.
-    const std::size_t length = AData.size();
-    uint32_t crc;
-    if (length == 0)
-        crc = 0;
-    else if (length < kCrc32ByteStepsBelow)
-        crc = Crc32PKZipByteSteps(0, AData.data(), length);
-    else if (const unsigned paths = HashPaths(); paths & cpu::kVpclmul)
-        crc = Crc32UpdateVpclmul(0, AData.data(), length);
-    else if (paths & cpu::kPclmul)
-        crc = Crc32UpdatePclmul(0, AData.data(), length);
-    else
-        crc = Crc32PKZipUpdate(0, AData.data(), length);
+    // The object is left initialised, as by the general way. The update
+    // takes the message straight to the table's steps or the vector code.
+    const uint32_t crc = Crc32PKZipUpdate(0, AData.data(), AData.size());
     CRCValue = 0;
     return THashResult(ReversedResult ? __builtin_bswap32(crc) : crc);
 }
@@ -122,7 +110,7 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
     // way here, so that a short one costs one call at most. The switch is
     // read once, and the vector forms store the CRC themselves, so that this
     // frame ends in a jump to them.
-    if (ALength - kCrc32ByteStepsBelow <= 128 - kCrc32ByteStepsBelow) {
+    if (ALength - kCrc32ByteStepsBelow <= 128 - kCrc32ByteStepsBelow) { // 8 to 128 bytes
         const unsigned paths = HashPaths();
         if (paths & cpu::kVpclmul)
             return Crc32PartVpclmul(CRCValue, AData, ALength);

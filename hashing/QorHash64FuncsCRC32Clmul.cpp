@@ -80,30 +80,11 @@ CLMUL_TARGET inline uint32_t Reduce96(__m128i AValue)
 CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::size_t ALength)
 {
     const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
-    while (ALength >= 64) {
+    while (ALength >= 16) {
         x1 = Fold128(x1, Load(AData), k3k4);
         AData += 16;
         ALength -= 16;
     }
-    // Up to three groups: the lane and each group but the last folded
-    // straight onto the last, side by side.
-    const __m128i k256 = _mm_set_epi64x(kFold256[1], kFold256[0]);
-    switch (ALength / 16) {
-    case 3:
-        x1 = _mm_xor_si128(Fold128(x1, Load(AData + 32), _mm_set_epi64x(kFold384[1], kFold384[0])),
-                           Fold128(Load(AData), Fold128(Load(AData + 16), _mm_setzero_si128(), k3k4), k256));
-        break;
-    case 2:
-        x1 = _mm_xor_si128(Fold128(x1, Load(AData + 16), k256), Fold128(Load(AData), _mm_setzero_si128(), k3k4));
-        break;
-    case 1:
-        x1 = Fold128(x1, Load(AData), k3k4);
-        break;
-    default:
-        break;
-    }
-    AData += ALength & ~std::size_t{15};
-    ALength &= 15;
     if (ALength > 0) {
         const __m128i first = Load(kShiftTable + ALength);
         const __m128i rest = Load(kShiftTable + ALength + 16);
@@ -149,16 +130,22 @@ VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
                          _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
 }
 
-// The multipliers that bring each half of the four lanes of a 64-byte block,
-// times x^32, to 96 bits: x^(479 - 128 i) and x^(415 - 128 i) mod P for
-// lane i; the last half stays as it is.
-// The same for the lanes of up to eight, lane D from the last: x^(95 + 128 D)
-// and x^(31 + 128 D) mod P.
+// The multipliers that bring each half of a lane that ends a message D lanes
+// before its last, times x^32, to 96 bits: x^(95 + 128 D) and x^(31 + 128 D)
+// mod P (for the last lane, D 0, the second half stays as it is).
 constexpr long long kLaneTo96[8][2] = {
     {0xccaa009e, 0x00000001}, {0x81256527, 0xae689191}, {0xaf449247, 0xf1da05aa}, {0x1d9513d7, 0x3db1ecdc},
     {0xae0b5394, 0x8f352d95}, {0x57c54819, 0x1c279815}, {0x0cbec0ed, 0xdf068dc2}, {0x910eeec1, 0x31f8303f}};
-constexpr long long kBlockTo96[8] = {0x1d9513d7, 0x3db1ecdc, 0xaf449247, 0xf1da05aa,
-                                     0x81256527, 0xae689191, 0xccaa009e, 0x1};
+// The same for the four lanes of a 64-byte block, in the order of a 512-bit
+// register's halves: lane i is 3 - i lanes before the last.
+constexpr auto kBlockTo96 = [] {
+    std::array<long long, 8> multipliers{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        multipliers[2 * i] = kLaneTo96[3 - i][0];
+        multipliers[2 * i + 1] = kLaneTo96[3 - i][1];
+    }
+    return multipliers;
+}();
 
 // The register of a message that is the 64 bytes of a 512-bit register:
 // every half brought to 96 bits in one step, then reduced.
@@ -427,26 +414,16 @@ VPCLMUL_TARGET inline uint32_t ShortRegister(const uint8_t* AData, std::size_t A
 
 } // namespace
 
-VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength)
-{
-    return ShortRegister<false>(AData, ALength, 0);
-}
-
-VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
-{
-    return ShortRegister<true>(AData, ALength, ACRC);
-}
-
-VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
-{
-    ACRC = ~(ACRC == 0 ? ShortRegister<false>(AData, ALength, 0) : ShortRegister<true>(AData, ALength, ACRC));
-}
-
 VPCLMUL_TARGET uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     if (ALength > 128)
         return ~Crc32FoldVpclmul(~ACRC, AData, ALength);
     return ~(ACRC == 0 ? ShortRegister<false>(AData, ALength, 0) : ShortRegister<true>(AData, ALength, ACRC));
+}
+
+VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    ACRC = Crc32UpdateVpclmul(ACRC, AData, ALength);
 }
 
 namespace {
@@ -538,21 +515,6 @@ CLMUL_TARGET inline uint32_t ShortRegister128(const uint8_t* AData, std::size_t 
 
 } // namespace
 
-CLMUL_TARGET uint32_t Crc32ShortPclmul(const uint8_t* AData, std::size_t ALength)
-{
-    return ShortRegister128<false>(AData, ALength, 0);
-}
-
-CLMUL_TARGET uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
-{
-    return ShortRegister128<true>(AData, ALength, ACRC);
-}
-
-CLMUL_TARGET void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
-{
-    ACRC = ~(ACRC == 0 ? ShortRegister128<false>(AData, ALength, 0) : ShortRegister128<true>(AData, ALength, ACRC));
-}
-
 namespace {
 
 // The first 4 to 64 bytes of a longer message (at least 64) as the four lanes
@@ -599,26 +561,15 @@ CLMUL_TARGET inline void FirstBlock(const uint8_t* AData, std::size_t AHead, uin
 CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength)
 {
     // Whole 64-byte blocks that end with the message: the first one holds
-    // its first 1 to 64 bytes after zeros, so that no partial group is left
-    // at the end, and the last lanes go to 96 bits at once.
-    // A first block of fewer than four bytes could not take the whole
-    // register: those bytes take the table's steps.
-    switch (ALength % 64) {
-    case 1:
-        ARegister = Crc32PKZipSlices<1>(ARegister, AData);
-        break;
-    case 2:
-        ARegister = Crc32PKZipSlices<2>(ARegister, AData);
-        break;
-    case 3:
-        ARegister = Crc32PKZipSlices<3>(ARegister, AData);
-        break;
-    default:
-        break;
-    }
-    if (ALength % 64 < 4) {
-        AData += ALength % 64;
-        ALength -= ALength % 64;
+    // its first 4 to 64 bytes after zeros, so that no partial group is left
+    // at the end, and the last lanes go to 96 bits at once. Fewer than four
+    // there could not take the whole register: those take the table's steps.
+    if (const std::size_t lead = ALength % 64; lead > 0 && lead < 4) {
+        ARegister = lead == 1 ? Crc32PKZipSlices<1>(ARegister, AData)
+            : lead == 2       ? Crc32PKZipSlices<2>(ARegister, AData)
+                              : Crc32PKZipSlices<3>(ARegister, AData);
+        AData += lead;
+        ALength -= lead;
     }
     const std::size_t head = ALength % 64 == 0 ? 64 : ALength % 64;
     __m128i x[4];
@@ -666,6 +617,11 @@ CLMUL_TARGET uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std
     if (ALength > 128)
         return ~Crc32FoldPclmul(~ACRC, AData, ALength);
     return ~(ACRC == 0 ? ShortRegister128<false>(AData, ALength, 0) : ShortRegister128<true>(AData, ALength, ACRC));
+}
+
+CLMUL_TARGET void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    ACRC = Crc32UpdatePclmul(ACRC, AData, ALength);
 }
 
 namespace {
@@ -787,10 +743,6 @@ VPCLMUL_TARGET uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t AL
 
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
-uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
-uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ~ACRC; }
-uint32_t Crc32ShortPclmul(const uint8_t*, std::size_t) { return 0; }
-uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ~ACRC; }
 void Crc32PartPclmul(uint32_t&, const uint8_t*, std::size_t) { }
 void Crc32PartVpclmul(uint32_t&, const uint8_t*, std::size_t) { }
 uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ACRC; }

@@ -27,26 +27,17 @@ uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t A
 // The same with 512-bit registers (AVX-512 with VPCLMULQDQ): eight of them
 // from 512 bytes on, one below.
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
-// The running register of a whole message of at most 128 bytes from the
-// start value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
-uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
-// The same carried on from the CRC of the bytes before (ACRC, 0 before any),
-// for a message of 4 to 128 bytes (or none).
-uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
-// The same two with 128-bit carry-less multiplies only (PCLMULQDQ), where
-// the 512-bit ones are missing; they too read no byte outside the message.
-uint32_t Crc32ShortPclmul(const uint8_t* AData, std::size_t ALength);
-uint32_t Crc32ShortPclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
-// A part of a message fed in parts: the CRC of the bytes before (0 before
-// any) carried on over ALength more bytes (4 to 128), in place.
-void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
-// The same on 512-bit vectors.
-void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
-// Crc32PKZipUpdate for 4 bytes or more with carry-less multiplies, on 128
-// bits and on 512-bit vectors: a short message in one step, a longer one
-// folded.
-uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
+// Crc32PKZipUpdate with carry-less multiplies, on 512-bit vectors (AVX-512BW
+// with VPCLMULQDQ) and on 128 bits: a message of up to 128 bytes in one step,
+// from the start (ACRC 0, any length) or carried on from the CRC of the bytes
+// before (4 bytes or more, or none), reading no byte outside the message; a
+// longer one folded.
 uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
+uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
+// The same for a part of at most 128 bytes of a message fed in parts, the
+// CRC kept in place.
+void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
+void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
 // The CRC-32 of a text of up to 64 KiB that is valid UTF-8, as its eight
 // hexadecimal digits (upper case, the most significant first, or the bytes in
 // reversed order): the bytes of the word in memory order, given in a register

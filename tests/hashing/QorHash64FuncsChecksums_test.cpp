@@ -310,10 +310,10 @@ TEST_P(Crc32Paths, TwoPartsSplitAnywhereGiveTheWholeMessagesValue)
                     const uint32_t crc = Crc32PKZipUpdate(0, first, split);
                     ASSERT_EQ(Crc32PKZipUpdate(crc, second, rest), expected) << length << " split at " << split;
                     if (vpclmul && (rest >= 4 || rest == 0) && rest <= 128) {
-                        ASSERT_EQ(~Crc32ShortVpclmul(crc, second, rest), expected) << length << " split at " << split;
+                        ASSERT_EQ(Crc32UpdateVpclmul(crc, second, rest), expected) << length << " split at " << split;
                     }
                     if (pclmul && (rest >= 4 || rest == 0) && rest <= 128) {
-                        ASSERT_EQ(~Crc32ShortPclmul(crc, second, rest), expected) << length << " split at " << split;
+                        ASSERT_EQ(Crc32UpdatePclmul(crc, second, rest), expected) << length << " split at " << split;
                     }
                 }
     }
@@ -445,12 +445,12 @@ TEST(Crc32Folding, ShortFormsReadOnlyTheMessage)
             const auto* bytes = reinterpret_cast<const uint8_t*>(placed.data());
             ASSERT_EQ(Crc32PKZipUpdate(0, bytes, length), expected) << length << " at " << place;
             if (pclmul && length <= 128) {
-                ASSERT_EQ(~Crc32ShortPclmul(bytes, length), expected) << length << " at " << place;
+                ASSERT_EQ(Crc32UpdatePclmul(0, bytes, length), expected) << length << " at " << place;
             }
             if (!vpclmul)
                 continue;
             if (length <= 128) {
-                ASSERT_EQ(~Crc32ShortVpclmul(bytes, length), expected) << length << " at " << place;
+                ASSERT_EQ(Crc32UpdateVpclmul(0, bytes, length), expected) << length << " at " << place;
             }
             const uint64_t word = Crc32TextDigitsVpclmul(placed.data(), length, false);
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(&word), 8), digits) << length << " at " << place;
