@@ -25,8 +25,7 @@ void TShape::SetBrushColor(TColor AColor)
     // straight into the window where it can be.
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     if (const std::optional<TWindowPicture> open = BeginWindowPicture(*this, inner)) {
-        const bool written =
-            FillInPicture(*open->Picture, open->Offset, QRegion(inner), ColorToQColor(FBrushColor & 0xFFFFFF));
+        const bool written = FillInPicture(*open->Picture, open->Offset, inner, ColorToQColor(FBrushColor & 0xFFFFFF));
         // One pixel value over all of it: the window server may fill it.
         std::optional<quint32> filledWith;
         if (written) {

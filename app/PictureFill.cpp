@@ -33,44 +33,63 @@ quint32 FillPixel(const QColor& AColor, QImage::Format AFormat)
     return pixel;
 }
 
+// Whether the colour can be written straight into the picture over ABounds.
+bool Fillable(const QImage& APicture, const QRect& ABounds, const QColor& AColor)
+{
+    const QImage::Format format = APicture.format();
+    return AColor.alpha() == 255 && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) &&
+        APicture.devicePixelRatio() == 1 && APicture.isDetached() && APicture.rect().contains(ABounds);
+}
+
+void FillRect(uchar* ABits, qsizetype AStride, const QRect& AAt, quint32 APixel)
+{
+    // Sixteen pixels a step, four at a time, the last few of a row
+    // overlapping those before (a field's rows are a few dozen long).
+    const std::array<quint32, 4> four{APixel, APixel, APixel, APixel};
+    const auto put4 = [&four](quint32* ATo) { std::memcpy(ATo, four.data(), sizeof(four)); };
+    const int width = AAt.width();
+    for (int y = AAt.top(); y <= AAt.bottom(); ++y) {
+        quint32* row = reinterpret_cast<quint32*>(ABits + y * AStride) + AAt.left();
+        if (width < 4) {
+            std::fill_n(row, width, APixel);
+            continue;
+        }
+        int x = 0;
+        for (; x + 16 <= width; x += 16) {
+            put4(row + x);
+            put4(row + x + 4);
+            put4(row + x + 8);
+            put4(row + x + 12);
+        }
+        for (; x + 4 <= width; x += 4)
+            put4(row + x);
+        put4(row + width - 4);
+    }
+}
+
 } // namespace
 
 bool FillInPicture(QImage& APicture, QPoint AOffset, const QRegion& ARegion, const QColor& AColor)
 {
     if (ARegion.isEmpty())
         return true;
-    const QImage::Format format = APicture.format();
-    if (AColor.alpha() != 255 || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-        APicture.devicePixelRatio() != 1 || !APicture.isDetached() ||
-        !APicture.rect().contains(ARegion.boundingRect().translated(AOffset)))
+    if (!Fillable(APicture, ARegion.boundingRect().translated(AOffset), AColor))
         return false;
-    const quint32 pixel = FillPixel(AColor, format);
+    const quint32 pixel = FillPixel(AColor, APicture.format());
     uchar* bits = APicture.bits();
     const qsizetype stride = APicture.bytesPerLine();
-    // Sixteen pixels a step, four at a time, the last few of a row
-    // overlapping those before (a field's rows are a few dozen long).
-    const std::array<quint32, 4> four{pixel, pixel, pixel, pixel};
-    const auto put4 = [&four](quint32* ATo) { std::memcpy(ATo, four.data(), sizeof(four)); };
-    for (const QRect& rect : ARegion) {
-        const QRect at = rect.translated(AOffset);
-        const int width = at.width();
-        for (int y = at.top(); y <= at.bottom(); ++y) {
-            quint32* row = reinterpret_cast<quint32*>(bits + y * stride) + at.left();
-            if (width < 4) {
-                std::fill_n(row, width, pixel);
-                continue;
-            }
-            int x = 0;
-            for (; x + 16 <= width; x += 16) {
-                put4(row + x);
-                put4(row + x + 4);
-                put4(row + x + 8);
-                put4(row + x + 12);
-            }
-            for (; x + 4 <= width; x += 4)
-                put4(row + x);
-            put4(row + width - 4);
-        }
-    }
+    for (const QRect& rect : ARegion)
+        FillRect(bits, stride, rect.translated(AOffset), pixel);
+    return true;
+}
+
+bool FillInPicture(QImage& APicture, QPoint AOffset, const QRect& ARect, const QColor& AColor)
+{
+    if (ARect.isEmpty())
+        return true;
+    const QRect at = ARect.translated(AOffset);
+    if (!Fillable(APicture, at, AColor))
+        return false;
+    FillRect(APicture.bits(), APicture.bytesPerLine(), at, FillPixel(AColor, APicture.format()));
     return true;
 }

@@ -13,3 +13,4 @@
 // picture is not 32-bit, is scaled or shared, or does not hold the region,
 // or the colour is not opaque.
 bool FillInPicture(QImage& APicture, QPoint AOffset, const QRegion& ARegion, const QColor& AColor);
+bool FillInPicture(QImage& APicture, QPoint AOffset, const QRect& ARect, const QColor& AColor);

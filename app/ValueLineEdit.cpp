@@ -470,34 +470,11 @@ std::optional<TTextGlyphs> GlyphsOfText(TValueFieldGlyphs& ATable, const QString
     return result;
 }
 
-// The width of a text laid out from the table; none where the table cannot
-// lay it out (a text with kerned pairs is checked whole when it is drawn).
-std::optional<qreal> PlainWidth(TValueFieldGlyphs& ATable, const QString& AText)
-{
-    qreal width = 0;
-    const TGlyph* previous = nullptr;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const TGlyph* glyph = ATable.Glyph(AText[i]);
-        if (!glyph)
-            return std::nullopt;
-        if (previous) {
-            const std::optional<qreal> kerning = ATable.PairKerning(AText[i - 1], AText[i], *previous, *glyph);
-            if (!kerning)
-                return std::nullopt;
-            width += *kerning;
-        }
-        width += glyph->Advance;
-        previous = glyph;
-    }
-    return width;
-}
-
 // Where QLineEdit::paintEvent puts a text that fits: the text line (as high
 // as the font, or as the text's box where that is higher) and the scroll.
 struct TTextPlace {
     QRect Contents;
     QPoint TopLeft;
-    int LineWidth = 0;
 };
 
 std::optional<TTextPlace> PlaceText(const QRect& AContents, const TValueFieldGlyphs& ATable, Qt::Alignment AAlignment,
@@ -532,7 +509,7 @@ std::optional<TTextPlace> PlaceText(const QRect& AContents, const TValueFieldGly
     default:
         break;
     }
-    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - ATable.Ascent()), line.width()};
+    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - ATable.Ascent())};
 }
 
 } // namespace
@@ -584,7 +561,6 @@ struct TValueLineEdit::TOwnPaint {
     std::shared_ptr<TValueFieldGlyphs> Table;
     TTextGlyphs Glyphs;
     QPoint TopLeft;
-    int LineWidth = 0;
 };
 
 std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QString& AText, const QPalette& APalette)
@@ -651,7 +627,6 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
     if (!place(AText, &result.Glyphs, &at))
         return std::nullopt;
     result.TopLeft = at.TopLeft;
-    result.LineWidth = at.LineWidth;
     return result;
 }
 
@@ -727,10 +702,13 @@ inline bool Holds(const QRect& AOuter, const QRect& AInner)
 // a glyph's box meets an earlier glyph's, each of its pixels is taken from
 // its cell drawn on what the earlier glyph left there. AFilled: the paint
 // has just filled its whole region with one colour (no pixel need be
-// checked). False where the engine must draw them (nothing is written then).
+// checked); AFilledPart: a rectangle of the widget it has just filled with
+// one colour (no row of it across the glyphs need be checked where that
+// colour is the background). False where the engine must draw them
+// (nothing is written then).
 bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
                    const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
-                   const QColor& APen, bool AFilled, QRect* AInk)
+                   const QColor& APen, bool AFilled, QRect* AInk, const QRect* AFilledPart = nullptr)
 {
     const QImage::Format format = APicture.format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
@@ -769,9 +747,15 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     if (count > qsizetype(placed.size()))
         return false;
     const QPointF origin = QPointF(ATopLeft + AOffset);
+    // (Positions lie well inside an int: rounding towards zero, less one
+    // below zero where that moved up, is the floor.)
+    const auto floorOf = [](qreal AValue) {
+        const int truncated = static_cast<int>(AValue);
+        return truncated - (AValue < truncated ? 1 : 0);
+    };
     const auto wholeOf = [&](qsizetype AIndex) {
         const QPointF at = origin + AGlyphs.Positions[AIndex];
-        return std::pair{at, QPoint(int(std::floor(at.x())), int(std::floor(at.y())))};
+        return std::pair{at, QPoint(floorOf(at.x()), floorOf(at.y()))};
     };
     const QPoint first = wholeOf(0).second;
     if (first.x() < clip.left() || first.x() > clip.right() || first.y() < clip.top() || first.y() > clip.bottom())
@@ -795,10 +779,15 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     }
     covered &= clip;
     if (!AFilled && !covered.isEmpty()) {
+        // Rows the paint has just filled across the glyphs' width hold it.
+        const QRect known = AFilledPart ? AFilledPart->translated(AOffset) : QRect();
+        const bool knownAcross = !known.isEmpty() && known.left() <= covered.left() &&
+            covered.right() <= known.right() && pixel(known.left(), known.top()) == back;
         thread_local std::vector<quint32> backLine;
         backLine.assign(size_t(covered.width()), back);
         for (int y = covered.top(); y <= covered.bottom(); ++y)
-            if (std::memcmp(&pixel(covered.left(), y), backLine.data(), backLine.size() * sizeof(quint32)) != 0)
+            if (!(knownAcross && known.top() <= y && y <= known.bottom()) &&
+                std::memcmp(&pixel(covered.left(), y), backLine.data(), backLine.size() * sizeof(quint32)) != 0)
                 return false;
     }
 
@@ -951,13 +940,16 @@ bool TValueLineEdit::PanelInPicture(QImage& APicture, QPoint AOffset, const QReg
 }
 
 bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
-                                  const TWindowPicture* AInWindow, QRect* AChanged)
+                                  const TWindowPicture* AInWindow, QRect* AChanged, const TOwnPaint* AOwn)
 {
-    const std::optional<TOwnPaint> own = OwnPaintOf(text(), APalette);
-    if (!own)
-        return false;
+    std::optional<TOwnPaint> found;
+    if (!AOwn) {
+        found = OwnPaintOf(text(), APalette);
+        if (!found)
+            return false;
+    }
+    const TOwnPaint* own = AOwn ? AOwn : &*found;
     FOwnTable = own->Table;
-    FOwnLineWidth = own->LineWidth;
     const QColor pen = APalette.text().color();
     // Where nothing but the glyphs is to be drawn, no painter is needed:
     // they go straight into the picture the paint is redirected to (not
@@ -989,24 +981,26 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
             !(AInWindow->InPaint && picture->hasAlphaChannel())
         ? std::optional<QRect>(FInk->Area)
         : std::nullopt;
-    const QRegion renewed = lastInk ? QRegion(*lastInk) : APainted;
     FInk.reset();
     // Filled here just now: the whole region holds the background.
     bool filled = false;
     // Everything but the glyphs is in the picture.
     bool ready = false;
     if (picture && !panel) {
-        filled = AFill && FillInPicture(*picture, -offset, renewed, APalette.brush(backgroundRole()).color());
+        const QColor& background = APalette.brush(backgroundRole()).color();
+        filled = AFill &&
+            (lastInk ? FillInPicture(*picture, -offset, *lastInk, background)
+                     : FillInPicture(*picture, -offset, APainted, background));
         if (filled)
             AFill = false;
         ready = !AFill;
     } else if (picture && AFill) {
-        ready = PanelInPicture(*picture, -offset, renewed, *own->Panel, APalette);
+        ready = PanelInPicture(*picture, -offset, lastInk ? QRegion(*lastInk) : APainted, *own->Panel, APalette);
     }
     QRect ink;
     FLastPaintFromCells = ready &&
         DrawFromCells(*picture, -offset, FreshPainterHints(), *own->Table, own->Glyphs, own->TopLeft, own->Contents,
-                      APainted, pen, filled && !lastInk, &ink);
+                      APainted, pen, filled && !lastInk, &ink, filled && lastInk ? &*lastInk : nullptr);
     if (FLastPaintFromCells) {
         FInk = TInk{ink, picture, FPanelPlain->first, panel};
         if (AChanged)
@@ -1043,11 +1037,13 @@ void TValueLineEdit::ShowValue(const QString& AText)
         return;
     const QSignalBlocker quiet(this);
     // Only a value this field would paint itself now, and only while no
-    // screen reader reads the line edit's text. After a paint of its own the
-    // field only checks that the text is one it lays out and fits the line
-    // it painted: the paint checks the rest, and leaves a value it cannot
-    // paint to the line edit.
-    if (!hasFocus() && !QAccessible::isActive() && (FLastPaintOwn ? FitsOwnLine(AText) : OwnPaintOf(AText, palette()).has_value())) {
+    // screen reader reads the line edit's text. How it paints it is found
+    // out here once: writing the text into the line edit changes none of it.
+    const QPalette& palette = this->palette();
+    std::optional<TOwnPaint> own;
+    if (!hasFocus() && !QAccessible::isActive())
+        own = OwnPaintOf(AText, palette);
+    if (own) {
         if (!FValueOnly) {
             FHintsBefore = inputMethodHints();
             FValueOnly = true;
@@ -1055,7 +1051,7 @@ void TValueLineEdit::ShowValue(const QString& AText)
             // Qt's fill of the background takes a painter of its own for
             // each paint: while the field holds a value only, it writes that
             // fill itself (Qt then treats it as opaque, which it is anyway).
-            if (OwnFillHolds(palette())) {
+            if (OwnFillHolds(palette)) {
                 setAttribute(Qt::WA_OpaquePaintEvent);
                 FOwnFill = true;
             }
@@ -1074,12 +1070,19 @@ void TValueLineEdit::ShowValue(const QString& AText)
         const bool updates = updatesEnabled();
         if (updates)
             setAttribute(Qt::WA_UpdatesDisabled);
-        setText(AText);
+        {
+            // What the line edit's own text control tells the line edit
+            // about the change (its repaints, cursor, input method and side
+            // widgets, the line edit's signals) is all for a text it shows:
+            // it shows none now, and sends no signal either.
+            const QSignalBlocker control(TextControl());
+            setText(AText);
+        }
         if (updates)
             setAttribute(Qt::WA_UpdatesDisabled, false);
         if (validator)
             setValidator(validator);
-        if (!WriteInWindow())
+        if (!WriteInWindow(*own, palette))
             update();
         return;
     }
@@ -1087,20 +1090,34 @@ void TValueLineEdit::ShowValue(const QString& AText)
     setText(AText);
 }
 
-bool TValueLineEdit::WriteInWindow()
+QObject* TValueLineEdit::TextControl()
+{
+    if (!FTextControlLooked) {
+        FTextControlLooked = true;
+        for (QObject* child : children())
+            if (!child->isWidgetType() && std::strcmp(child->metaObject()->className(), "QWidgetLineControl") == 0) {
+                FTextControl = child;
+                break;
+            }
+    }
+    return FTextControl;
+}
+
+bool TValueLineEdit::WriteInWindow(const TOwnPaint& AOwn, const QPalette& APalette)
 {
     // Only after a paint of its own from cells over its own fill: the look,
     // panel and glyph table are those of this text's paint.
     if (!FOwnFill || !FLastPaintOwn || !FLastPaintFromCells)
         return false;
-    const QPalette& palette = this->palette();
-    if (!OwnFillHolds(palette))
+    if (!OwnFillHolds(APalette))
         return false;
     std::optional<TWindowPicture> open = BeginWindowPicture(*this, rect());
     if (!open)
         return false;
     QRect changed;
-    const bool written = PaintOwnText(QRegion(rect()), true, palette, &*open, &changed);
+    if (FWholeArea.boundingRect() != rect())
+        FWholeArea = QRegion(rect());
+    const bool written = PaintOwnText(FWholeArea, true, APalette, &*open, &changed, &AOwn);
     // Only what changed is shown (in the window's coordinates); nothing
     // where no pixel did.
     if (written)
@@ -1109,14 +1126,6 @@ bool TValueLineEdit::WriteInWindow()
     if (written)
         ++FWindowWrites;
     return written;
-}
-
-bool TValueLineEdit::FitsOwnLine(const QString& AText) const
-{
-    if (!FOwnTable)
-        return false;
-    const std::optional<qreal> width = PlainWidth(*FOwnTable, AText);
-    return width && qRound(*width) + 1 <= FOwnLineWidth;
 }
 
 void TValueLineEdit::EndValueOnly()

@@ -58,6 +58,8 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QPalette>
+#include <QPointer>
+#include <QRegion>
 #include <QSize>
 #include <QStyleOptionFrame>
 #include <memory>
@@ -129,11 +131,22 @@ private:
     // AFill: Qt left the background to this paint. AInWindow: written
     // between paints into the window's backing store (cells only, no painter).
     // AChanged: where the pixels of a write into the window changed.
+    // AOwn: how the paint of the field's text was found to go (else it is
+    // found out here).
     bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
-                      const TWindowPicture* AInWindow = nullptr, QRect* AChanged = nullptr);
-    // Writes the value just shown straight into the window's backing store
-    // without a paint; false (a paint is needed) where it cannot.
-    bool WriteInWindow();
+                      const TWindowPicture* AInWindow = nullptr, QRect* AChanged = nullptr,
+                      const TOwnPaint* AOwn = nullptr);
+    // Writes the value just shown (painted as AOwn) straight into the
+    // window's backing store without a paint; false (a paint is needed)
+    // where it cannot.
+    bool WriteInWindow(const TOwnPaint& AOwn, const QPalette& APalette);
+    // The field's whole rectangle as the region such a write paints.
+    QRegion FWholeArea;
+    // The line edit's own text control (a child object of Qt's), or null
+    // where it has none by that name.
+    QObject* TextControl();
+    QPointer<QObject> FTextControl;
+    bool FTextControlLooked = false;
     int FWindowWrites = 0;
     // Whether the field can fill its background in Qt's place (an opaque
     // colour Qt fills with); it does so while it holds a value only.
@@ -157,10 +170,8 @@ private:
     // ShowValue's state: the line edit holds the text without showing it.
     bool FValueOnly = false;
     Qt::InputMethodHints FHintsBefore;
-    // The glyph table and text line width of the field's last own paint.
+    // The glyph table of the field's last own paint.
     std::shared_ptr<class TValueFieldGlyphs> FOwnTable;
-    int FOwnLineWidth = 0;
-    bool FitsOwnLine(const QString& AText) const;
 
     // Whether the style's panel, drawn over the filled background, leaves
     // it as it is (a frameless field's panel is its base colour): worked out

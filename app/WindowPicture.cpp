@@ -14,6 +14,62 @@
 
 namespace {
 
+// What the writes of one batch find out once for all of them (the batch
+// lives in one call of the program's that moves, shows and hides no widget):
+// per ancestor of a written widget, whether its whole rectangle is shown in
+// its window, where it lies there; and per window, whether the program's
+// own wait fits it and has been had.
+struct TBatchWindow {
+    const QWidget* Window = nullptr;
+    const QBackingStore* Store = nullptr;
+    // The store's picture where it can be written in its pixels.
+    QImage* Picture = nullptr;
+    bool OwnWait = false;
+    bool CaughtUp = false;
+};
+struct TBatchAncestor {
+    const QWidget* Widget = nullptr;
+    std::optional<std::pair<QWidget*, QRect>> Shown;
+};
+struct TBatchFound {
+    std::vector<TBatchAncestor> Ancestors;
+    std::vector<TBatchWindow> Windows;
+};
+
+// The batches open, whether a queued flush is on its way, and what the
+// open batches found out.
+struct TFlushing {
+    int OpenBatches = 0;
+    bool Queued = false;
+    TBatchFound Found;
+};
+TFlushing& Flushing()
+{
+    static TFlushing flushing;
+    return flushing;
+}
+
+// What the open batch found out; none outside a batch.
+TBatchFound* BatchFound()
+{
+    TFlushing& flushing = Flushing();
+    return flushing.OpenBatches > 0 ? &flushing.Found : nullptr;
+}
+
+std::optional<std::pair<QWidget*, QRect>> ShownArea(QWidget& AWidget, QRect AArea);
+
+// Whether AWidget's whole rectangle is shown in its window, found once per
+// batch: every part of it then is, whatever lies inside it.
+std::optional<std::pair<QWidget*, QRect>> WholeShown(TBatchFound& AFound, QWidget& AWidget)
+{
+    for (const TBatchAncestor& known : AFound.Ancestors)
+        if (known.Widget == &AWidget)
+            return known.Shown;
+    std::optional<std::pair<QWidget*, QRect>> shown = ShownArea(AWidget, AWidget.rect());
+    AFound.Ancestors.push_back({&AWidget, shown});
+    return shown;
+}
+
 // The window and its rectangle of AArea (in AWidget's coordinates) where
 // the window shows AWidget's own pixels there; none where anything else is
 // drawn over them or clips them.
@@ -23,7 +79,8 @@ std::optional<std::pair<QWidget*, QRect>> ShownArea(QWidget& AWidget, QRect AAre
     // geometry is its rectangle in its parent).
     int left = AArea.left(), top = AArea.top(), right = AArea.right(), bottom = AArea.bottom();
     QWidget* widget = &AWidget;
-    while (!widget->isWindow()) {
+    TBatchFound* found = BatchFound();
+    for (int level = 1; !widget->isWindow(); ++level) {
         if (widget->graphicsEffect() || widget->internalWinId() || !widget->mask().isEmpty())
             return std::nullopt;
         QWidget* parent = widget->parentWidget();
@@ -48,6 +105,14 @@ std::optional<std::pair<QWidget*, QRect>> ShownArea(QWidget& AWidget, QRect AAre
                 return std::nullopt;
         }
         widget = parent;
+        // Inside an ancestor shown whole, the area is shown where it lies
+        // in it (the ancestor was checked up to the window). Asked from the
+        // second ancestor on: the first one is mostly the written widget's
+        // own (a spin box's line edit), asked about once.
+        if (found && level >= 2 && !widget->isWindow())
+            if (const auto whole = WholeShown(*found, *widget))
+                return std::pair{whole->first,
+                                 QRect(QPoint(left, top), QPoint(right, bottom)).translated(whole->second.topLeft())};
     }
     AArea = QRect(QPoint(left, top), QPoint(right, bottom));
     if (widget->graphicsEffect() || widget->testAttribute(Qt::WA_TranslucentBackground))
@@ -64,15 +129,27 @@ struct TPendingFill {
 };
 struct TPendingFlush {
     QPointer<QWidget> Window;
-    QRegion Area;
+    // Rectangles whose pixels are to be sent (they may overlap).
+    std::vector<QRect> Areas;
     std::vector<TPendingFill> Fills;
     // Everything to be shown.
     QRegion All() const
     {
-        QRegion all = Area;
+        QRegion all;
+        for (const QRect& area : Areas)
+            all += area;
         for (const TPendingFill& fill : Fills)
             all += fill.Area;
         return all;
+    }
+    QRect Bounds() const
+    {
+        QRect bounds;
+        for (const QRect& area : Areas)
+            bounds |= area;
+        for (const TPendingFill& fill : Fills)
+            bounds |= fill.Area;
+        return bounds;
     }
 };
 std::vector<TPendingFlush>& PendingFlushes()
@@ -111,16 +188,22 @@ QBackingStore* OpenableStore(QWidget& AWindow, const QRect& AArea)
     return store;
 }
 
-// The store's picture where the area can be written in its pixels.
-QImage* WritablePicture(QBackingStore& AStore, const QRect& AArea)
+// The store's picture where it can be written in its pixels.
+QImage* StorePicture(QBackingStore& AStore)
 {
     QPaintDevice* device = AStore.paintDevice();
     auto* picture = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     if (!picture || picture->devicePixelRatio() != 1 ||
-        (picture->format() != QImage::Format_RGB32 && picture->format() != QImage::Format_ARGB32_Premultiplied) ||
-        !picture->rect().contains(AArea))
+        (picture->format() != QImage::Format_RGB32 && picture->format() != QImage::Format_ARGB32_Premultiplied))
         return nullptr;
     return picture;
+}
+
+// The store's picture where the area can be written in its pixels.
+QImage* WritablePicture(QBackingStore& AStore, const QRect& AArea)
+{
+    QImage* picture = StorePicture(AStore);
+    return picture && picture->rect().contains(AArea) ? picture : nullptr;
 }
 
 // Per picture of a window's backing store, whether the server reads it from
@@ -191,7 +274,7 @@ bool ShowOwnWay(QWidget& AWindow, QBackingStore& AStore, const TPendingFlush& AF
 {
     if (!OwnWaitFits(AWindow, AStore))
         return false;
-    const QImage* picture = WritablePicture(AStore, AFlush.All().boundingRect());
+    const QImage* picture = WritablePicture(AStore, AFlush.Bounds());
     if (!picture)
         return false;
     const auto areaOf = [](const QRect& ARect) {
@@ -199,7 +282,8 @@ bool ShowOwnWay(QWidget& AWindow, QBackingStore& AStore, const TPendingFlush& AF
                               static_cast<uint16_t>(ARect.width()), static_cast<uint16_t>(ARect.height())};
     };
     std::vector<x11side::TArea> areas;
-    for (const QRect& rect : AFlush.Area)
+    areas.reserve(AFlush.Areas.size());
+    for (const QRect& rect : AFlush.Areas)
         areas.push_back(areaOf(rect));
     std::vector<x11side::TFill> fills;
     for (const TPendingFill& fill : AFlush.Fills)
@@ -237,17 +321,6 @@ void FlushPending()
         x11side::Step();
 }
 
-// The batches open, and whether a queued flush is on its way.
-struct TFlushing {
-    int OpenBatches = 0;
-    bool Queued = false;
-};
-TFlushing& Flushing()
-{
-    static TFlushing flushing;
-    return flushing;
-}
-
 void QueueFlush(QWidget* AWindow, const QRect& AArea, std::optional<quint32> AFilledWith)
 {
     std::vector<TPendingFlush>& pending = PendingFlushes();
@@ -269,14 +342,14 @@ void QueueFlush(QWidget* AWindow, const QRect& AArea, std::optional<quint32> AFi
         if (AFilledWith)
             AFlush.Fills.push_back({AArea, *AFilledWith});
         else
-            AFlush.Area += AArea;
+            AFlush.Areas.push_back(AArea);
     };
     for (TPendingFlush& flush : pending)
         if (flush.Window == AWindow) {
             add(flush);
             return;
         }
-    pending.push_back({AWindow, QRegion(), {}});
+    pending.push_back({AWindow, {}, {}});
     add(pending.back());
 }
 
@@ -294,11 +367,30 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
     if (!store)
         return std::nullopt;
     // Waits, where the server may still read this area, for all it was sent:
-    // with our own wait where it fits, else in Qt's paint.
-    if (OwnWaitFits(*window, *store)) {
-        QImage* picture = WritablePicture(*store, area);
-        if (!picture || !x11side::CatchUp())
+    // with our own wait where it fits, else in Qt's paint. A batch finds out
+    // once which wait fits the window's picture and has it once: its
+    // writes are shown together when it ends.
+    TBatchWindow* known = nullptr;
+    if (TBatchFound* found = BatchFound()) {
+        const auto same = [&](const TBatchWindow& AKnown) { return AKnown.Window == window && AKnown.Store == store; };
+        const auto at = std::find_if(found->Windows.begin(), found->Windows.end(), same);
+        if (at != found->Windows.end()) {
+            known = &*at;
+        } else {
+            found->Windows.push_back({window, store, StorePicture(*store), OwnWaitFits(*window, *store), false});
+            known = &found->Windows.back();
+        }
+    }
+    if (known ? known->OwnWait : OwnWaitFits(*window, *store)) {
+        QImage* picture = known ? known->Picture : StorePicture(*store);
+        if (!picture || !picture->rect().contains(area))
             return std::nullopt;
+        if (!known || !known->CaughtUp) {
+            if (!x11side::CatchUp())
+                return std::nullopt;
+            if (known)
+                known->CaughtUp = true;
+        }
         return TWindowPicture{window, store, picture, area.topLeft() - ARect.topLeft(), area, false};
     }
     store->beginPaint(QRegion(area));
@@ -347,10 +439,21 @@ std::function<void()> WindowPictureWait(QWidget& AWindow)
     };
 }
 
-TWindowPictureBatch::TWindowPictureBatch() { ++Flushing().OpenBatches; }
+TWindowPictureBatch::TWindowPictureBatch()
+{
+    TFlushing& flushing = Flushing();
+    if (flushing.OpenBatches++ == 0) {
+        flushing.Found.Ancestors.clear();
+        flushing.Found.Windows.clear();
+    }
+}
 
 TWindowPictureBatch::~TWindowPictureBatch()
 {
-    if (--Flushing().OpenBatches == 0)
+    TFlushing& flushing = Flushing();
+    if (--flushing.OpenBatches == 0) {
+        flushing.Found.Ancestors.clear();
+        flushing.Found.Windows.clear();
         FlushPending();
+    }
 }

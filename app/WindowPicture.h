@@ -64,7 +64,10 @@ std::function<void()> WindowPictureWait(QWidget& AWindow);
 
 // While one lives, the writes into windows are not left to the end of the
 // turn of the event loop (a queued call, and the event loop woken for it):
-// the last one to end shows them at once.
+// the last one to end shows them at once. Its writes find out once what they
+// share: whether each ancestor of a written widget is shown whole, which
+// wait fits the window and that it was had. A batch therefore spans writes
+// between which no widget is moved, resized, shown, hidden or raised.
 class TWindowPictureBatch {
 public:
     TWindowPictureBatch();

@@ -1,6 +1,7 @@
 #include "ValueLineEdit.h"
 
 #include "SpinEdits.h"
+#include "WindowPicture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -97,7 +99,9 @@ struct TFieldPair {
 // paint event, where nothing covers, clips or transforms the field; anywhere
 // else Qt paints it. Either way the window holds what a paint of the whole
 // window gives, also for a value of another length (the line edit's own
-// repaint for its moved cursor is left out).
+// repaint for its moved cursor is left out). Alike when the value is written
+// in a batch of writes, which finds out once per ancestor whether all of it
+// is shown.
 TEST(ValueLineEdit, WritesAValueIntoItsWindowOnlyWhereNothingCoversOrClipsIt)
 {
     struct TPaints : QObject {
@@ -139,10 +143,27 @@ TEST(ValueLineEdit, WritesAValueIntoItsWindowOnlyWhereNothingCoversOrClipsIt)
              label->setGeometry(60, 12, 40, 22);
          },
          false},
-        {"a later sibling of its parent over it",
+        {"a transparent later sibling of its parent over it",
+         [](QWidget&, QWidget& AHolder, TValueLineEdit&) {
+             auto* label = new QLabel("Over", AHolder.parentWidget());
+             label->setGeometry(100, 22, 40, 22);
+         },
+         false},
+        // The parent is not shown whole, the field is.
+        {"a later sibling of its parent over the parent only",
+         [&](QWidget&, QWidget& AHolder, TValueLineEdit&) { block(AHolder.parentWidget(), QRect(150, 60, 40, 15)); },
+         true},
+        {"a later sibling of its grandparent over it",
          [&](QWidget& AWindow, QWidget&, TValueLineEdit&) { block(&AWindow, QRect(100, 25, 20, 30)); }, false},
-        {"its parent cuts it off",
-         [](QWidget&, QWidget&, TValueLineEdit& AField) { AField.move(150, 10); }, false},
+        {"a transparent later sibling of its grandparent over it",
+         [](QWidget& AWindow, QWidget&, TValueLineEdit&) {
+             auto* label = new QLabel("Over", &AWindow);
+             label->setGeometry(100, 22, 40, 22);
+         },
+         false},
+        {"a later sibling of its grandparent over the grandparent only",
+         [&](QWidget& AWindow, QWidget&, TValueLineEdit&) { block(&AWindow, QRect(150, 60, 40, 15)); }, true},
+        {"its parent cuts it off", [](QWidget&, QWidget&, TValueLineEdit& AField) { AField.move(150, 10); }, false},
         {"its parent has a graphics effect",
          [](QWidget&, QWidget& AHolder, TValueLineEdit&) {
              auto* effect = new QGraphicsOpacityEffect;
@@ -151,51 +172,62 @@ TEST(ValueLineEdit, WritesAValueIntoItsWindowOnlyWhereNothingCoversOrClipsIt)
          },
          false, false},
     };
-    for (const Case& c : cases) {
-        QWidget window;
-        window.resize(300, 120);
-        QPalette windowPalette = window.palette();
-        windowPalette.setColor(QPalette::Window, QColor(40, 160, 90));
-        window.setPalette(windowPalette);
-        auto* holder = new QWidget(&window);
-        holder->setGeometry(10, 10, 200, 70);
-        auto* field = new TValueLineEdit(holder);
-        field->setGeometry(10, 10, 110, 26);
-        field->setAutoFillBackground(true);
-        // The window would give it the focus, in which the line edit paints.
-        field->setFocusPolicy(Qt::NoFocus);
-        c.setUp(window, *holder, *field);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.name;
-        TPaints paints;
-        field->installEventFilter(&paints);
-        // The first values: the line edit's first paint of its settled look,
-        // then the field's own.
-        for (const char* text : {"12.5", "11.5"}) {
-            field->ShowValue(text);
-            QApplication::processEvents();
+    for (const bool batched : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(batched ? "in a batch" : "alone");
+            QWidget window;
+            window.resize(300, 120);
+            QPalette windowPalette = window.palette();
+            windowPalette.setColor(QPalette::Window, QColor(40, 160, 90));
+            window.setPalette(windowPalette);
+            // The field in a holder in a panel that fills the window.
+            auto* panel = new QWidget(&window);
+            panel->setGeometry(0, 0, 300, 120);
+            auto* holder = new QWidget(panel);
+            holder->setGeometry(10, 10, 200, 70);
+            auto* field = new TValueLineEdit(holder);
+            field->setGeometry(10, 10, 110, 26);
+            field->setAutoFillBackground(true);
+            // The window would give it the focus, in which the line edit paints.
+            field->setFocusPolicy(Qt::NoFocus);
+            c.setUp(window, *holder, *field);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.name;
+            TPaints paints;
+            field->installEventFilter(&paints);
+            // The first values: the line edit's first paint of its settled look,
+            // then the field's own.
+            for (const char* text : {"12.5", "11.5"}) {
+                field->ShowValue(text);
+                QApplication::processEvents();
+            }
+            if (c.inWindow) {
+                ASSERT_TRUE(field->PaintedFromCells()) << c.name;
+            }
+            for (const char* text : {"13.5", "7.25", "100.125"}) {
+                const int writes = field->WindowWrites();
+                paints.Paints = 0;
+                {
+                    std::optional<TWindowPictureBatch> batch;
+                    if (batched)
+                        batch.emplace();
+                    field->ShowValue(text);
+                }
+                QApplication::processEvents();
+                EXPECT_EQ(field->text(), text) << c.name;
+                EXPECT_EQ(field->WindowWrites() - writes, c.inWindow ? 1 : 0) << c.name << ", " << text;
+                EXPECT_EQ(paints.Paints > 0, !c.inWindow) << c.name << ", " << text;
+            }
+            // The window holds what a paint of all of it gives (grabbing it
+            // sends the field events that end the value it holds only).
+            QPaintDevice* store = window.backingStore()->paintDevice();
+            ASSERT_EQ(store->devType(), QInternal::Image) << c.name;
+            if (c.grabbedAlike) {
+                EXPECT_EQ(FirstDifference(static_cast<QImage*>(store)->copy(window.rect()), window.grab().toImage()),
+                          "")
+                    << c.name;
+            }
         }
-        if (c.inWindow) {
-            ASSERT_TRUE(field->PaintedFromCells()) << c.name;
-        }
-        for (const char* text : {"13.5", "7.25", "100.125"}) {
-            const int writes = field->WindowWrites();
-            paints.Paints = 0;
-            field->ShowValue(text);
-            QApplication::processEvents();
-            EXPECT_EQ(field->text(), text) << c.name;
-            EXPECT_EQ(field->WindowWrites() - writes, c.inWindow ? 1 : 0) << c.name << ", " << text;
-            EXPECT_EQ(paints.Paints > 0, !c.inWindow) << c.name << ", " << text;
-        }
-        // The window holds what a paint of all of it gives (grabbing it
-        // sends the field events that end the value it holds only).
-        QPaintDevice* store = window.backingStore()->paintDevice();
-        ASSERT_EQ(store->devType(), QInternal::Image) << c.name;
-        if (c.grabbedAlike) {
-            EXPECT_EQ(FirstDifference(static_cast<QImage*>(store)->copy(window.rect()), window.grab().toImage()), "")
-                << c.name;
-        }
-    }
 }
 
 // The field paints a shown value itself and its pixels are the line edit's in
