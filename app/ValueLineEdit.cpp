@@ -1106,8 +1106,9 @@ QObject* TValueLineEdit::TextControl()
 bool TValueLineEdit::WriteInWindow(const TOwnPaint& AOwn, const QPalette& APalette)
 {
     // Only after a paint of its own from cells over its own fill: the look,
-    // panel and glyph table are those of this text's paint.
-    if (!FOwnFill || !FLastPaintOwn || !FLastPaintFromCells)
+    // panel and glyph table are those of this text's paint. AOwn's panel is
+    // the one the field keeps, which any event other than a paint drops.
+    if (!FOwnFill || !FLastPaintOwn || !FLastPaintFromCells || !FPanel || AOwn.Panel != &FPanel->Panel)
         return false;
     if (!OwnFillHolds(APalette))
         return false;

@@ -34,6 +34,12 @@ struct TBatchAncestor {
 struct TBatchFound {
     std::vector<TBatchAncestor> Ancestors;
     std::vector<TBatchWindow> Windows;
+    // Forgotten between batches (the lists keep their room).
+    void Clear()
+    {
+        Ancestors.clear();
+        Windows.clear();
+    }
 };
 
 // The batches open, whether a queued flush is on its way, and what the
@@ -442,18 +448,15 @@ std::function<void()> WindowPictureWait(QWidget& AWindow)
 TWindowPictureBatch::TWindowPictureBatch()
 {
     TFlushing& flushing = Flushing();
-    if (flushing.OpenBatches++ == 0) {
-        flushing.Found.Ancestors.clear();
-        flushing.Found.Windows.clear();
-    }
+    if (flushing.OpenBatches++ == 0)
+        flushing.Found.Clear();
 }
 
 TWindowPictureBatch::~TWindowPictureBatch()
 {
     TFlushing& flushing = Flushing();
     if (--flushing.OpenBatches == 0) {
-        flushing.Found.Ancestors.clear();
-        flushing.Found.Windows.clear();
+        flushing.Found.Clear();
         FlushPending();
     }
 }
