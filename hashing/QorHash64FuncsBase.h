@@ -6,6 +6,7 @@
 #include "foundation/QorTypes.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -101,7 +102,13 @@ public:
     // The value's bytes, the most significant first.
     explicit THashResult(uint8_t AValue) : THashResult(AValue, 1) { }
     explicit THashResult(uint16_t AValue) : THashResult(AValue, 2) { }
-    explicit THashResult(uint32_t AValue) : THashResult(AValue, 4) { }
+    explicit THashResult(uint32_t AValue) : Length(4)
+    {
+        // One store: the CRC-32 classes make a result for every short message.
+        if constexpr (std::endian::native == std::endian::little)
+            AValue = __builtin_bswap32(AValue);
+        std::memcpy(Bytes.data(), &AValue, sizeof(AValue));
+    }
     explicit THashResult(uint64_t AValue) : THashResult(AValue, 8) { }
 
     const uint8_t* Data() const { return Bytes.data(); }
@@ -133,7 +140,9 @@ private:
     }
     [[noreturn]] static void ThrowTooLong();
 
-    std::array<uint8_t, kMaxSize> Bytes{};
+    // Only the digest's own bytes are set: nothing reads past Length, and a
+    // short digest, made and returned often, then costs no clearing.
+    std::array<uint8_t, kMaxSize> Bytes;
     uint8_t Length = 0;
 };
 

@@ -50,6 +50,30 @@ namespace {
     ACRC = Crc32PKZipUpdate(ACRC, AData, ALength);
 }
 
+// ComputeBytes (the object is left initialised, as by the general way). A
+// message of fewer than eight bytes takes the table's steps here, without a
+// call; a longer one goes straight to the carry-less multiplies where the
+// CPU has them. Across that call only the result's place is kept, so a host that hashes
+// many short messages pays for a small frame.
+template <bool AReversed> [[gnu::always_inline]] inline THashResult WholeMessageResult(const TBytes& AData)
+{
+    const uint8_t* data = AData.data();
+    const std::size_t length = AData.size();
+    uint32_t crc;
+    if (length < kCrc32ByteStepsBelow) {
+        crc = Crc32PKZipByteSteps(0, data, length);
+    } else {
+        const unsigned paths = HashPaths();
+        if (paths & cpu::kVpclmul)
+            crc = Crc32UpdateVpclmul(0, data, length);
+        else if (paths & cpu::kPclmul)
+            crc = Crc32UpdatePclmul(0, data, length);
+        else
+            crc = Crc32PKZipUpdate(0, data, length);
+    }
+    return THashResult(AReversed ? __builtin_bswap32(crc) : crc);
+}
+
 } // namespace
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
@@ -97,11 +121,8 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
-    // The object is left initialised, as by the general way. The update
-    // takes the message straight to the table's steps or the vector code.
-    const uint32_t crc = Crc32PKZipUpdate(0, AData.data(), AData.size());
     CRCValue = 0;
-    return THashResult(ReversedResult ? __builtin_bswap32(crc) : crc);
+    return WholeMessageResult<false>(AData);
 }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
@@ -124,3 +145,9 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
 }
 
 THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { ReversedResult = true; }
+
+THashResult THashCRC32_PKZIP_REVERSED::ComputeBytes(const TBytes& AData)
+{
+    CRCValue = 0;
+    return WholeMessageResult<true>(AData);
+}

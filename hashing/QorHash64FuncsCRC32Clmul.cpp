@@ -373,27 +373,33 @@ VPCLMUL_TARGET inline uint32_t TwoLaneRegister(__m128i AFirst, __m128i ALast, st
     return Reduce96(_mm_xor_si128(sums, _mm_srli_si128(ALast, 8))) ^ kZerosFromStart[ALength];
 }
 
+// The register of a message of up to 32 bytes, from one or two 128-bit lanes.
 template <bool AFrom>
-VPCLMUL_TARGET inline uint32_t ShortRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+VPCLMUL_TARGET inline uint32_t LaneRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
 {
     if (ALength == 0)
         return ~ACRC;
     if (ALength <= 16)
         return ShortLaneRegister<AFrom>(AData, ALength, ACRC);
-    if (ALength <= 32) {
-        __m128i first = Load(AData);
-        __m128i last = Load(AData + ALength - 16);
-        if constexpr (AFrom) {
-            // The CRC's bytes that fall in the message's first ALength - 16
-            // go with the first lane, the others (ALength below 20) with the
-            // second, which starts there.
-            first = _mm_xor_si128(first, _mm_cvtsi32_si128(static_cast<int>(ACRC)));
-            const std::size_t inFirst = ALength - 16;
-            if (inFirst < 4)
-                last = _mm_xor_si128(last, _mm_cvtsi32_si128(static_cast<int>(ACRC >> (8 * inFirst))));
-        }
-        return TwoLaneRegister(FirstOfTwoLanes(first, ALength), last, ALength);
+    __m128i first = Load(AData);
+    __m128i last = Load(AData + ALength - 16);
+    if constexpr (AFrom) {
+        // The CRC's bytes that fall in the message's first ALength - 16
+        // go with the first lane, the others (ALength below 20) with the
+        // second, which starts there.
+        first = _mm_xor_si128(first, _mm_cvtsi32_si128(static_cast<int>(ACRC)));
+        const std::size_t inFirst = ALength - 16;
+        if (inFirst < 4)
+            last = _mm_xor_si128(last, _mm_cvtsi32_si128(static_cast<int>(ACRC >> (8 * inFirst))));
     }
+    return TwoLaneRegister(FirstOfTwoLanes(first, ALength), last, ALength);
+}
+
+// The register of a message of 33 to 128 bytes, from one or two 64-byte
+// blocks.
+template <bool AFrom>
+VPCLMUL_TARGET inline uint32_t BlockRegisterOf(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+{
     if (ALength <= 64) {
         __m512i block = ShortBlock(AData, ALength);
         if constexpr (AFrom)
@@ -414,11 +420,24 @@ VPCLMUL_TARGET inline uint32_t ShortRegister(const uint8_t* AData, std::size_t A
 
 } // namespace
 
-VPCLMUL_TARGET uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+namespace {
+
+// Crc32UpdateVpclmul past 32 bytes. Out of line: the 512-bit registers and
+// the fold's call would cost the shorter messages a frame.
+[[gnu::noinline]] VPCLMUL_TARGET uint32_t BlocksUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     if (ALength > 128)
         return ~Crc32FoldVpclmul(~ACRC, AData, ALength);
-    return ~(ACRC == 0 ? ShortRegister<false>(AData, ALength, 0) : ShortRegister<true>(AData, ALength, ACRC));
+    return ~(ACRC == 0 ? BlockRegisterOf<false>(AData, ALength, 0) : BlockRegisterOf<true>(AData, ALength, ACRC));
+}
+
+} // namespace
+
+VPCLMUL_TARGET uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    if (ALength > 32)
+        return BlocksUpdate(ACRC, AData, ALength);
+    return ~(ACRC == 0 ? LaneRegister<false>(AData, ALength, 0) : LaneRegister<true>(AData, ALength, ACRC));
 }
 
 VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)

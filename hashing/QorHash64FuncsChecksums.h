@@ -189,7 +189,7 @@ public:
     THashCRC32_PKZIP();
     // The message in one call: for a short message the steps of the general
     // way cost more than the CRC.
-    THashResult ComputeBytes(const TBytes& AData) final;
+    THashResult ComputeBytes(const TBytes& AData) override;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
@@ -199,4 +199,7 @@ protected:
 class THashCRC32_PKZIP_REVERSED : public THashCRC32_PKZIP {
 public:
     THashCRC32_PKZIP_REVERSED();
+    // Its own: the order is then known without reading it back after the
+    // CRC.
+    THashResult ComputeBytes(const TBytes& AData) final;
 };
