@@ -50,27 +50,30 @@ namespace {
     ACRC = Crc32PKZipUpdate(ACRC, AData, ALength);
 }
 
-// ComputeBytes (the object is left initialised, as by the general way). A
-// message of fewer than eight bytes takes the table's steps here, without a
-// call; a longer one goes straight to the carry-less multiplies where the
-// CPU has them. Across that call only the result's place is kept, so a host that hashes
-// many short messages pays for a small frame.
+// Crc32PKZipUpdate's steps, for it and for ComputeBytes to take in place.
+// Fewer than eight bytes take the table's steps, without a call; carry-less
+// multiply takes everything longer (a short message in one step, from the
+// start or carried on from the bytes before), in a function the update ends
+// with a jump to.
+[[gnu::always_inline]] inline uint32_t UpdateSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    if (ALength < kCrc32ByteStepsBelow)
+        return Crc32PKZipByteSteps(ACRC, AData, ALength);
+    const unsigned paths = HashPaths();
+    if (paths & cpu::kVpclmul)
+        return Crc32UpdateVpclmul(ACRC, AData, ALength);
+    if (paths & cpu::kPclmul)
+        return Crc32UpdatePclmul(ACRC, AData, ALength);
+    return ~Slicing16(~ACRC, PKZipTable.data(), AData, ALength);
+}
+
+// ComputeBytes (the object is left initialised, as by the general way): the
+// update's steps in place, so that across the one call they may make only
+// the result's place is kept, and a host that hashes many short messages
+// pays for a small frame.
 template <bool AReversed> [[gnu::always_inline]] inline THashResult WholeMessageResult(const TBytes& AData)
 {
-    const uint8_t* data = AData.data();
-    const std::size_t length = AData.size();
-    uint32_t crc;
-    if (length < kCrc32ByteStepsBelow) {
-        crc = Crc32PKZipByteSteps(0, data, length);
-    } else {
-        const unsigned paths = HashPaths();
-        if (paths & cpu::kVpclmul)
-            crc = Crc32UpdateVpclmul(0, data, length);
-        else if (paths & cpu::kPclmul)
-            crc = Crc32UpdatePclmul(0, data, length);
-        else
-            crc = Crc32PKZipUpdate(0, data, length);
-    }
+    const uint32_t crc = UpdateSteps(0, AData.data(), AData.size());
     return THashResult(AReversed ? __builtin_bswap32(crc) : crc);
 }
 
@@ -78,17 +81,7 @@ template <bool AReversed> [[gnu::always_inline]] inline THashResult WholeMessage
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    if (ALength < kCrc32ByteStepsBelow)
-        return Crc32PKZipByteSteps(ACRC, AData, ALength);
-    // Carry-less multiply takes everything longer (a short message in one
-    // step, from the start or carried on from the bytes before), in a
-    // function this one ends with a jump to.
-    const unsigned paths = HashPaths();
-    if (paths & cpu::kVpclmul)
-        return Crc32UpdateVpclmul(ACRC, AData, ALength);
-    if (paths & cpu::kPclmul)
-        return Crc32UpdatePclmul(ACRC, AData, ALength);
-    return ~Slicing16(~ACRC, PKZipTable.data(), AData, ALength);
+    return UpdateSteps(ACRC, AData, ALength);
 }
 
 // ---------------------------------------------------------------------------

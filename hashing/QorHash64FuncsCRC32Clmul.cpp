@@ -418,10 +418,6 @@ VPCLMUL_TARGET inline uint32_t BlockRegisterOf(const uint8_t* AData, std::size_t
     return ShortBlockRegister(first, block, ALength);
 }
 
-} // namespace
-
-namespace {
-
 // Crc32UpdateVpclmul past 32 bytes. Out of line: the 512-bit registers and
 // the fold's call would cost the shorter messages a frame.
 [[gnu::noinline]] VPCLMUL_TARGET uint32_t BlocksUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
