@@ -480,7 +480,10 @@ TXingInfo TMpegInfo::ReadXingHeader(const TMpegFrameHeader& AHeader, const uint8
 {
     TXingInfo info;
     const size_t at = APosition + XingOffset(AHeader);
-    if (at > ALength || ALength - at < 12 || std::memcmp(ABytes + at, "Xing", 4) != 0)
+    if (at > ALength || ALength - at < 12)
+        return info;
+    info.ConstantBitRate = std::memcmp(ABytes + at, "Info", 4) == 0;
+    if (!info.ConstantBitRate && std::memcmp(ABytes + at, "Xing", 4) != 0)
         return info;
     info.Found = true;
     info.Frames = (UInt32BE(ABytes + at + 4) & 1) ? UInt32BE(ABytes + at + 8) : 0;
@@ -572,7 +575,19 @@ int32_t TMpegInfo::ReadFromStream(TMetaStream& AStream)
         Copyright = h1.Copyright;
         Original = h1.Original;
         Emphasis = h1.Emphasis;
-        if (xing.Found) {
+        if (xing.Found && xing.ConstantBitRate) {
+            // The audio starts with the second frame and keeps its rate.
+            const int64_t audioBytes = FileSize - p - xing.FrameSize;
+            if (h2.BitRate == 0) {
+                ++p;
+                continue;
+            }
+            BitRate = static_cast<uint16_t>(h2.BitRate);
+            Frames = xing.Frames != 0 ? static_cast<int32_t>(xing.Frames)
+                                      : static_cast<int32_t>(audioBytes / h2.FrameSize);
+            IsVBR = false;
+            Duration = static_cast<double>(audioBytes * 8.0L / (BitRate * 1000.0L));
+        } else if (xing.Found) {
             const int64_t audioBytes = FileSize - p - xing.FrameSize;
             const long double divisor = static_cast<long double>(xing.Frames) * FrameCoefficient(h1.Version, h1.Layer);
             if (divisor == 0) {

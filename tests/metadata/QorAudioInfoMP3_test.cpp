@@ -693,7 +693,6 @@ TEST(AudioInfoMP3Files, StreamValuesMatchExiftoolAndTheFormulas)
         const std::string vbrFrames = ExifField(json, "MPEG:VBRFrames");
         const int coefficient = info.Version == 1 ? 144 : 72;
         if (!vbrFrames.empty()) {
-            // Only "Xing" counts; LAME's "Info" frame of a CBR file is audio.
             EXPECT_TRUE(info.IsVBR);
             const int frames = std::stoi(vbrFrames);
             const int frameSize =
@@ -704,6 +703,10 @@ TEST(AudioInfoMP3Files, StreamValuesMatchExiftoolAndTheFormulas)
             EXPECT_EQ(info.Frames, frames);
             EXPECT_EQ(info.BitRate, bitRate);
             EXPECT_NEAR(info.Duration, audio * 8 / (bitRate * 1000.0), 1e-9);
+        } else if (tktest::ReadFileBytes(file).substr(size_t(start), 40).find("Info") != std::string::npos) {
+            // exiftool gives the header frame's rate only; the length and rate
+            // of these files are compared with mediainfo below.
+            EXPECT_FALSE(info.IsVBR);
         } else {
             EXPECT_FALSE(info.IsVBR);
             const int bitRate = std::stoi(ExifField(json, "MPEG:AudioBitrate")) / 1000;
@@ -712,6 +715,75 @@ TEST(AudioInfoMP3Files, StreamValuesMatchExiftoolAndTheFormulas)
             EXPECT_EQ(info.BitRate, bitRate);
             EXPECT_EQ(info.Frames, (fileSize - start) / frameSize);
             EXPECT_NEAR(info.Duration, (fileSize - start) * 8.0 / (bitRate * 1000.0), 1e-9);
+        }
+    }
+}
+
+// mediainfo's stream values: bit rate (bit/s), "CBR" or "VBR", frame count
+// and duration (milliseconds).
+struct TMediainfoStream {
+    int bitRate = 0;
+    std::string mode;
+    int frames = 0;
+    int milliseconds = 0;
+};
+
+TMediainfoStream MediainfoStream(const std::string& AFile)
+{
+    std::istringstream values(metatest::RunToolOK(
+        {"mediainfo", "--Inform=Audio;%BitRate% %BitRate_Mode% %FrameCount% %Duration%", AFile}));
+    TMediainfoStream stream;
+    values >> stream.bitRate >> stream.mode >> stream.frames >> stream.milliseconds;
+    return stream;
+}
+
+TEST(AudioInfoMP3Files, LengthAndRateMatchMediainfo)
+{
+    // ffmpeg given no bit rate writes its "Info" header frame at a lower rate
+    // than the audio (64 kbit/s before 128 in stereo, 56 before 64 in mono);
+    // lame writes "Info" at the audio's rate, "Xing" for VBR, and none with -t.
+    const std::string source = SourceWav();
+    const auto ffmpeg = [&source](const std::string& AKey, std::vector<std::string> AOptions) {
+        std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source};
+        args.insert(args.end(), AOptions.begin(), AOptions.end());
+        args.push_back("{out}");
+        return metatest::ToolFixture(AKey, args);
+    };
+    const struct {
+        std::string file;
+        bool hasHeader;
+    } cases[] = {
+        {ffmpeg("ffmpeg-stereo.mp3", {}), true},
+        {ffmpeg("ffmpeg-mono.mp3", {"-ac", "1"}), true},
+        {ffmpeg("ffmpeg-22k.mp3", {"-ar", "22050"}), true},
+        {metatest::ToolFixture("lame-info.mp3", {"lame", "--quiet", "-b", "128", source, "{out}"}), true},
+        {metatest::ToolFixture("lame-noheader.mp3", {"lame", "--quiet", "-t", "-b", "128", source, "{out}"}), false},
+        {MakeMp3(Mp3Fixtures()[1]), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TMediainfoStream expected = MediainfoStream(c.file);
+        TMetaFileStream stream(c.file);
+        TID3v2Tag v2;
+        v2.ReadFromStream(stream);
+        stream.Seek(v2.Exists ? v2.Size : 0);
+        TMpegInfo info;
+        ASSERT_EQ(info.ReadFromStream(stream), 0);
+        EXPECT_EQ(info.IsVBR ? "VBR" : "CBR", expected.mode);
+        if (info.IsVBR) {
+            // Ours is cut toward zero from the bytes per frame.
+            EXPECT_NEAR(info.BitRate, expected.bitRate / 1000, 1);
+        } else {
+            EXPECT_EQ(info.BitRate * 1000, expected.bitRate);
+        }
+        if (c.hasHeader) {
+            EXPECT_EQ(info.Frames, expected.frames);
+        }
+        // mediainfo rounds to the millisecond; our length counts the bytes.
+        // A VBR length follows from the rate cut to whole kbit/s, so it is off
+        // by up to a rate step and is checked against the formula above.
+        if (!info.IsVBR) {
+            EXPECT_NEAR(info.Duration * 1000, expected.milliseconds, 2);
         }
     }
 }
