@@ -480,12 +480,6 @@ std::string TDOMNode::GetInnerText(const std::string& ASeparator) const
 
 TDocDOM::TDocDOM() = default;
 
-// The tree counts only the text's start, so only the start is read.
-bool TDocDOM::LoadFromFile(const std::string& AFileName)
-{
-    return LoadFromString(LoadTextFileHead(AFileName, kDocDOMMaxTextSize));
-}
-
 bool TDocDOM::LoadFromString(const std::string& AFullText)
 {
     const std::string_view text = std::string_view(AFullText).substr(0, kDocDOMMaxTextSize);

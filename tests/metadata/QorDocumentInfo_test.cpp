@@ -278,6 +278,97 @@ TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
     }
 }
 
+// Writes pages whose title is in a declared code page; argv: the folder, then
+// per page its form, the label declared, the codec that writes the bytes, the
+// title. Prints per page the title Python's html.parser reads from the bytes
+// decoded as browsers do: by the mark, else by the declaration when Python
+// knows it, else as UTF-8 when they are UTF-8 and Windows-1252 when not.
+const char* const kDeclaredCodePages = R"PY(
+import sys, codecs, html.parser
+class P(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True); self.title = None; self.inTitle = False
+    def handle_starttag(self, tag, attrs):
+        if tag == 'title' and self.title is None: self.inTitle = True; self.title = ''
+    def handle_endtag(self, tag):
+        if tag == 'title': self.inTitle = False
+    def handle_data(self, data):
+        if self.inTitle: self.title += data
+def known(label):
+    try: return codecs.lookup(label) is not None
+    except LookupError: return False
+folder, args = sys.argv[1], sys.argv[2:]
+browser = {'iso-8859-1': 'cp1252', 'shift_jis': 'cp932', 'gbk': 'gb18030'}
+for i in range(0, len(args), 4):
+    form, label, codec, title = args[i:i + 4]
+    declare = {'meta': '<meta charset="%s">', 'upper': "<META CHARSET='%s'>",
+               'http-equiv': '<meta http-equiv="Content-Type" content="text/html; charset=%s">',
+               'late': '<!--' + ' ' * 1024 + '--><meta charset="%s">'}[form.split('+')[0]] % label
+    page = '<html><head>%s<title>%s</title></head><body></body></html>' % (declare, title)
+    data = page.encode(codec)
+    if form.endswith('+bom'):
+        data = {'utf-8': codecs.BOM_UTF8, 'utf-16-le': codecs.BOM_UTF16_LE}[codec] + data
+    open('%s/%d.html' % (folder, i // 4), 'wb').write(data)
+    if form.endswith('+bom'): reading = codec
+    elif form != 'late' and label.lower() in browser: reading = browser[label.lower()]
+    elif form != 'late' and known(label): reading = label
+    else:
+        try: data.decode('utf-8'); reading = 'utf-8'
+        except UnicodeDecodeError: reading = 'cp1252'
+    p = P(); p.feed(data.decode(reading).lstrip('\ufeff')); p.close()
+    print(p.title.strip())
+)PY";
+
+TEST(DocumentInfo, HTMLInTheCodePageItDeclares)
+{
+    struct Case {
+        // How the page declares: meta, upper (upper case, single quotes),
+        // http-equiv, late (after its first 1,024 bytes); "+bom" adds a mark.
+        const char* form;
+        const char* label;
+        const char* codec; // Python's codec for the bytes
+        const char* title;
+    };
+    const Case cases[] = {
+        {"meta", "windows-1251", "cp1251", "Привет мир"},
+        {"http-equiv", "windows-1251", "cp1251", "Привет мир"},
+        {"http-equiv", "KOI8-R", "koi8_r", "Привет мир"},
+        {"meta", "GBK", "gbk", "你好，世界"},
+        {"upper", "gb2312", "gb2312", "简体中文网页"},
+        // Pages labelled Shift_JIS are written in Microsoft's form (0x8160 "～").
+        {"meta", "Shift_JIS", "cp932", "こんにちは世界 ～ カタカナ"},
+        {"http-equiv", "windows-1250", "cp1250", "Příliš žluťoučký kůň"},
+        {"upper", "ISO-8859-2", "iso8859_2", "Zażółć gęślą jaźń"},
+        // Latin-1 is read as Windows-1252, as browsers read it.
+        {"meta", "iso-8859-1", "cp1252", "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cquoted\xE2\x80\x9D"},
+        {"meta", "utf-8", "utf-8", "Grüße"},
+        // The mark wins over a contrary declaration.
+        {"meta+bom", "windows-1251", "utf-8", "Привет мир"},
+        {"meta+bom", "windows-1251", "utf-16-le", "Привет мир"},
+        // No declaration the reader may take: detected (Windows-1252 for bytes
+        // that are no UTF-8).
+        {"late", "windows-1251", "cp1251", "Привет мир"},
+        {"meta", "x-no-such-page", "utf-8", "Grüße"},
+        {"meta", "x-no-such-page", "cp1252", "Caf\xC3\xA9"},
+    };
+    tktest::TempDir dir;
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", kDeclaredCodePages, dir.str()};
+    for (const Case& c : cases)
+        args.insert(args.end(), {c.form, c.label, c.codec, c.title});
+    std::istringstream expected(metatest::RunToolOK(args));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].form) + " " + cases[i].label + " " + cases[i].codec);
+        std::string title;
+        std::getline(expected, title);
+        TDocumentInfo info;
+        ASSERT_TRUE(info.ReadFromFile(dir.file(std::to_string(i) + ".html")));
+        EXPECT_EQ(info.MetaTitle, title);
+        if (std::string_view(cases[i].form) != "late" && !std::string_view(cases[i].label).starts_with("x-")) {
+            EXPECT_EQ(info.MetaTitle, cases[i].title);
+        }
+    }
+}
+
 TEST(DocumentInfo, HugeRTFAndHTMLAreReadOnlyAsFarAsTheirTextIsKept)
 {
     struct Case {
@@ -288,6 +379,8 @@ TEST(DocumentInfo, HugeRTFAndHTMLAreReadOnlyAsFarAsTheirTextIsKept)
     const Case cases[] = {
         {"huge.rtf", R"({\rtf1{\info{\title Big}}})", "Big"},
         {"huge.html", "<html><head><title>Big</title></head><body>", "Big"},
+        {"declared.html", "<html><head><meta charset=\"koi8-r\"><title>\xF4\xC9\xD4\xD5\xCC</title><body>",
+         "\xD0\xA2\xD0\xB8\xD1\x82\xD1\x83\xD0\xBB"},
         // What lies past the kept text is never seen.
         {"late.html", std::string(kDocDOMMaxTextSize, ' ') + "<title>Late</title>", ""},
     };
