@@ -79,9 +79,13 @@ int32_t TID3v1Tag::ReadFromStream(TMetaStream& AStream)
             return kResultNoTag;
         Exists = true;
         IsVersion11 = tag[125] == 0 && tag[126] != 0;
-        // The texts are in whatever code page their writer used.
+        // A field ends at its first NUL: what follows is padding, or an older,
+        // longer text the writer did not clear, and must not decide the code
+        // page either. The texts are in whatever code page their writer used.
         const auto text = [&tag](size_t AOffset, size_t ALength) {
-            return LegacyBytesToUTF8(WithoutCutCharacter(std::string_view(tag + AOffset, ALength)));
+            std::string_view field(tag + AOffset, ALength);
+            field = field.substr(0, field.find('\0'));
+            return LegacyBytesToUTF8(WithoutCutCharacter(field));
         };
         Title = text(3, 30);
         Artist = text(33, 30);
@@ -89,7 +93,6 @@ int32_t TID3v1Tag::ReadFromStream(TMetaStream& AStream)
         Year = TrimRightControls(text(93, 4));
         if (IsVersion11) {
             Comment = text(97, 28);
-            Comment.append(2, '\0');
             Track = static_cast<uint8_t>(tag[126]);
         } else {
             Comment = text(97, 30);

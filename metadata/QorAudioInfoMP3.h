@@ -148,8 +148,9 @@ inline constexpr std::array<std::string_view, 126> ID3v1Genres = {"Blues",
 // ID3v1
 // ---------------------------------------------------------------------------
 
-// The 128-byte tag at the end of the stream. The texts are the stored bytes,
-// padding included; the reader of the values converts and trims them.
+// The 128-byte tag at the end of the stream. A text field ends at its first
+// NUL; the bytes before it are kept when they are UTF-8 and read as
+// Windows-1252 when not. Blank padding stays: the reader of the values trims.
 class TID3v1Tag {
 public:
     TID3v1Tag() { Clear(); }

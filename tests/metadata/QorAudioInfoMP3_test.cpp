@@ -122,15 +122,17 @@ TEST(ID3v1Tag, ReadsTheLast128Bytes)
         std::string comment;
         std::string year;
     } cases[] = {
-        {"v1.1 with track", {.zeroByte = 0, .track = 7}, true, 7, Padded("Comment", 28) + std::string(2, '\0'), "2001"},
-        {"v1.0: zero track byte", {.zeroByte = 0, .track = 0}, false, 0, Padded("Comment", 30), "2001"},
+        {"v1.1 with track", {.zeroByte = 0, .track = 7}, true, 7, "Comment", "2001"},
+        {"v1.0: zero track byte", {.zeroByte = 0, .track = 0}, false, 0, "Comment", "2001"},
         {"v1.0: comment runs on",
          {.comment = std::string(28, 'c'), .zeroByte = 'x', .track = 'y'},
          false,
          0,
          std::string(28, 'c') + "xy",
          "2001"},
-        {"year with blank and NUL", {.year = std::string("99 \0", 4)}, false, 0, Padded("Comment", 30), "99"},
+        {"year with blank and NUL", {.year = std::string("99 \0", 4)}, false, 0, "Comment", "99"},
+        {"comment ends at its NUL", {.comment = std::string("Com\0ment", 8)}, false, 0, "Com", "2001"},
+        {"v1.1 comment ends at its NUL", {.comment = std::string("Com\0ment", 8), .track = 2}, true, 2, "Com", "2001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,9 +145,8 @@ TEST(ID3v1Tag, ReadsTheLast128Bytes)
         EXPECT_EQ(tag.TrackText(), std::to_string(c.track));
         EXPECT_EQ(tag.Comment, c.comment);
         EXPECT_EQ(tag.Year, c.year);
-        // Padding stays part of the texts; the reader of the values trims.
-        EXPECT_EQ(tag.Title, Padded("Title", 30));
-        EXPECT_EQ(Trim(tag.Title), "Title");
+        // NUL padding ends the texts.
+        EXPECT_EQ(tag.Title, "Title");
         EXPECT_EQ(tag.GenreText(), "Rock");
     }
 }
