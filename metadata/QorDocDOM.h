@@ -5,7 +5,7 @@
 //
 // One tokenizer reads texts, tags, comments and raw-text elements as HTML
 // does (XML writes them alike): a tag starts at "<" followed by a letter or
-// "/"; comments ("<!--" to "-->"), declarations and processing instructions
+// "/"; comments ("<!--" to "-->" or "--!>"), declarations and processing instructions
 // ("<!" or "<?" to ">") make no node; the content of "script" and "style"
 // (any case) is skipped up to its end tag; any other "<" is text, and so are
 // the blanks between tags, so "a <b>bold</b> c" keeps both of its blanks.

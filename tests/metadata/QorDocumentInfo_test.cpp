@@ -278,6 +278,47 @@ TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
     }
 }
 
+// The title and author as html5lib, which parses as browsers do, reads them.
+const char* const kHtml5libValues = R"PY(
+import sys, html5lib
+doc = html5lib.parse(open(sys.argv[1], encoding='utf-8').read(), namespaceHTMLElements=False)
+title = doc.find('.//title')
+author = [m.get('content', '') for m in doc.iter('meta') if m.get('name', '').lower() == 'author']
+print('title=%s|author=%s' % ((title.text or '').strip() if title is not None else '', author[0] if author else ''), end='')
+)PY";
+
+TEST(DocumentInfo, HTMLEndsAndReferencesAsBrowsersReadThem)
+{
+    struct Case {
+        const char* text;
+        const char* values; // title, author
+    };
+    const Case cases[] = {
+        // A cut page: the text up to the end is the title's.
+        {"<html><head><title>cut title", "title=cut title|author="},
+        {"<title>Cut &amp; kept\n", "title=Cut & kept|author="},
+        // "--!>" ends a comment.
+        {"<!-- old --!><title>new</title>", "title=new|author="},
+        {"<!--<title>old</title>--!><title>new</title>", "title=new|author="},
+        {"<!-- a -- b --!> <title>t</title>", "title=t|author="},
+        {"<!-- never closed <title>x</title>", "title=|author="},
+        // Names HTML reads without their ";".
+        {"<title>&copy 2020 &amp Co &ampx</title>", "title=\xC2\xA9 2020 & Co &x|author="},
+        {"<meta name='author' content='Caf&eacute &amp Co'><title>x</title>", "title=x|author=Caf\xC3\xA9 & Co"},
+    };
+    tktest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = dir.file("page.html");
+        tktest::WriteFileBytes(path, c.text);
+        TDocumentInfo info;
+        ASSERT_TRUE(info.ReadFromFile(path));
+        const std::string ours = "title=" + info.MetaTitle + "|author=" + info.MetaAuthor;
+        EXPECT_EQ(ours, c.values);
+        EXPECT_EQ(ours, metatest::RunToolOK({"/usr/bin/python3", "-c", kHtml5libValues, path}));
+    }
+}
+
 // Writes pages whose title is in a declared code page; argv: the folder, then
 // per page its form, the label declared, the codec that writes the bytes, the
 // title. Prints per page the title Python's html.parser reads from the bytes
