@@ -586,8 +586,8 @@ int32_t TMpegInfo::ReadFromStream(TMetaStream& AStream)
                 continue;
             }
             BitRate = static_cast<uint16_t>(h2.BitRate);
-            Frames = xing.Frames != 0 ? static_cast<int32_t>(xing.Frames)
-                                      : static_cast<int32_t>(audioBytes / h2.FrameSize);
+            Frames =
+                xing.Frames != 0 ? static_cast<int32_t>(xing.Frames) : static_cast<int32_t>(audioBytes / h2.FrameSize);
             IsVBR = false;
             Duration = static_cast<double>(audioBytes * 8.0L / (BitRate * 1000.0L));
         } else if (xing.Found) {

@@ -29,6 +29,7 @@ struct TCharsetLabel {
 // Labels that browsers read as another code page than iconv's page of that
 // name (Latin-1 is Windows-1252, Shift_JIS is Microsoft's form, GB2312 is
 // GB18030), and UTF-16, which a declaration read as ASCII cannot mean.
+// clang-format off
 constexpr std::array kCharsetLabels = {
     TCharsetLabel{"ASCII", "WINDOWS-1252"},        TCharsetLabel{"US-ASCII", "WINDOWS-1252"},
     TCharsetLabel{"ISO-8859-1", "WINDOWS-1252"},   TCharsetLabel{"ISO8859-1", "WINDOWS-1252"},
@@ -49,6 +50,7 @@ constexpr std::array kCharsetLabels = {
     TCharsetLabel{"UTF-16", "UTF-8"},              TCharsetLabel{"UTF-16LE", "UTF-8"},
     TCharsetLabel{"UTF-16BE", "UTF-8"},            TCharsetLabel{"UNICODE", "UTF-8"},
 };
+// clang-format on
 
 // The iconv name of a declared label, or "" when it names no code page that
 // reads the declaration's own ASCII as ASCII. The label comes from the file,

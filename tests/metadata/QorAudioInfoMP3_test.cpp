@@ -731,8 +731,8 @@ struct TMediainfoStream {
 
 TMediainfoStream MediainfoStream(const std::string& AFile)
 {
-    std::istringstream values(metatest::RunToolOK(
-        {"mediainfo", "--Inform=Audio;%BitRate% %BitRate_Mode% %FrameCount% %Duration%", AFile}));
+    std::istringstream values(
+        metatest::RunToolOK({"mediainfo", "--Inform=Audio;%BitRate% %BitRate_Mode% %FrameCount% %Duration%", AFile}));
     TMediainfoStream stream;
     values >> stream.bitRate >> stream.mode >> stream.frames >> stream.milliseconds;
     return stream;

@@ -572,7 +572,8 @@ TEST(AudioInfoTools, ID3v1FieldsEndAtTheirFirstNUL)
     const TField fields[] = {
         {"title", "Title", 3, 30, std::string("Short\0ong old title here!!", 26), false, &TAudioInfo::Title},
         {"artist", "Performer", 33, 30, std::string("Bj\xC3\xB6rk\0\xE9\xE9 old", 13), true, &TAudioInfo::Artist},
-        {"album", "Album", 63, 30, std::string("Caf\xE9 \xAB Bar\xBB\0\xC3\xA9t\xC3\xA9", 17), false, &TAudioInfo::Album},
+        {"album", "Album", 63, 30, std::string("Caf\xE9 \xAB Bar\xBB\0\xC3\xA9t\xC3\xA9", 17), false,
+         &TAudioInfo::Album},
         {"comment", "Comment", 97, 28, std::string("\xCE\x95\xCE\xBB\0\x80\x80", 7), true, &TAudioInfo::Comment},
     };
     tktest::TempDir dir;
@@ -587,12 +588,11 @@ TEST(AudioInfoTools, ID3v1FieldsEndAtTheirFirstNUL)
     ExpectValidTexts(info);
     for (const TField& f : fields) {
         SCOPED_TRACE(f.ffprobeKey);
-        const std::string expected =
-            f.utf8 ? Trim(metatest::RunToolOK({"ffprobe", "-v", "error", "-show_entries",
-                                                std::string("format_tags=") + f.ffprobeKey, "-of",
-                                                "default=noprint_wrappers=1:nokey=1", file}))
-                   : Trim(metatest::RunToolOK(
-                         {"mediainfo", std::string("--Inform=General;%") + f.mediainfoKey + "%", file}));
+        const std::string expected = f.utf8
+            ? Trim(metatest::RunToolOK({"ffprobe", "-v", "error", "-show_entries",
+                                        std::string("format_tags=") + f.ffprobeKey, "-of",
+                                        "default=noprint_wrappers=1:nokey=1", file}))
+            : Trim(metatest::RunToolOK({"mediainfo", std::string("--Inform=General;%") + f.mediainfoKey + "%", file}));
         EXPECT_EQ(info.*f.value, expected);
     }
 }

@@ -58,7 +58,7 @@ TEST(DocDOM, TagForms)
     const Case cases[] = {
         {"<br/>", "<br/>"},
         {"<br />", "<br/>"},
-        {"<br / >x<i>", "<br>x<i></i></br>"}, // stays open: both nest in it
+        {"<br / >x<i>", "<br>x<i></i></br>"},             // stays open: both nest in it
         {"<div><p>a<b>c</div>x", "<div><p>a<b>c</div>x"}, // text at the end is text
         {"<P>a</p>", "<P>a</P>"},
         {"<!DOCTYPE html>", ""},

@@ -239,33 +239,17 @@ p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()
 print('title=%s|author=%s|desc=%s' % ((p.title or '').strip(), p.values.get('author', ''), p.values.get('description', '')), end='')
 )PY";
 
-TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
+struct THTMLCase {
+    const char* text;
+    const char* values; // title, author, description
+};
+
+// Each page read by us and by the Python script AReference, which prints the
+// same three values.
+void ExpectHTMLValues(const std::vector<THTMLCase>& ACases, const char* AReference)
 {
-    struct Case {
-        const char* text;
-        const char* values; // title, author, description
-    };
-    const Case cases[] = {
-        {"<HTML><HEAD><TITLE\n>Users and groups</TITLE\n></HEAD></HTML>", "title=Users and groups|author=|desc="},
-        {"<html><head><title\t>t</title ><meta\n name=\"description\"\n\tcontent=\"d\"\n></head></html>",
-         "title=t|author=|desc=d"},
-        {"<TITLE>x</title><META NAME=\"author\" CONTENT=\"A1\">", "title=x|author=A1|desc="},
-        {"<title>Arrows</title><meta name=\"description\" content=\"x -> y\"><meta name='author' content='a<b'>",
-         "title=Arrows|author=a<b|desc=x -> y"},
-        {"<title>T</title><meta name=\"description\" content=\"a/b\"/><meta\r\nname=\"author\" content=\"\">",
-         "title=T|author=|desc=a/b"},
-        {"<Title>Mixed</tItLe><meta/><meta name=\"author\"content=\"tight\">", "title=Mixed|author=tight|desc="},
-        // Comments, scripts and styles hold no title or metadata.
-        {"<!--<meta name=\"author\" content=\"old\">--><title>t</title>", "title=t|author=|desc="},
-        {"<!--<title>old</title>--><title>new</title>", "title=new|author=|desc="},
-        {"<script>document.write('<title>x</title>')</script><title>t</title>", "title=t|author=|desc="},
-        {"<title>t</title><style><meta name=\"description\" content=\"s\"></style>", "title=t|author=|desc="},
-        {"<title>t</title><script><!-- <meta name='author' content='s'> --></script>", "title=t|author=|desc="},
-        // A "<" that starts no tag is text.
-        {"<title>1 < 2 and 3 > 2</title>", "title=1 < 2 and 3 > 2|author=|desc="},
-    };
     tktest::TempDir dir;
-    for (const Case& c : cases) {
+    for (const THTMLCase& c : ACases) {
         SCOPED_TRACE(c.text);
         const std::string path = dir.file("page.html");
         tktest::WriteFileBytes(path, c.text);
@@ -274,49 +258,65 @@ TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
         const std::string ours =
             "title=" + info.MetaTitle + "|author=" + info.MetaAuthor + "|desc=" + info.MetaDescription;
         EXPECT_EQ(ours, c.values);
-        EXPECT_EQ(ours, metatest::RunToolOK({"/usr/bin/python3", "-c", kHtmlParserValues, path}));
+        EXPECT_EQ(ours, metatest::RunToolOK({"/usr/bin/python3", "-c", AReference, path}));
     }
 }
 
-// The title and author as html5lib, which parses as browsers do, reads them.
+TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
+{
+    ExpectHTMLValues(
+        {
+            {"<HTML><HEAD><TITLE\n>Users and groups</TITLE\n></HEAD></HTML>", "title=Users and groups|author=|desc="},
+            {"<html><head><title\t>t</title ><meta\n name=\"description\"\n\tcontent=\"d\"\n></head></html>",
+             "title=t|author=|desc=d"},
+            {"<TITLE>x</title><META NAME=\"author\" CONTENT=\"A1\">", "title=x|author=A1|desc="},
+            {"<title>Arrows</title><meta name=\"description\" content=\"x -> y\"><meta name='author' content='a<b'>",
+             "title=Arrows|author=a<b|desc=x -> y"},
+            {"<title>T</title><meta name=\"description\" content=\"a/b\"/><meta\r\nname=\"author\" content=\"\">",
+             "title=T|author=|desc=a/b"},
+            {"<Title>Mixed</tItLe><meta/><meta name=\"author\"content=\"tight\">", "title=Mixed|author=tight|desc="},
+            // Comments, scripts and styles hold no title or metadata.
+            {"<!--<meta name=\"author\" content=\"old\">--><title>t</title>", "title=t|author=|desc="},
+            {"<!--<title>old</title>--><title>new</title>", "title=new|author=|desc="},
+            {"<script>document.write('<title>x</title>')</script><title>t</title>", "title=t|author=|desc="},
+            {"<title>t</title><style><meta name=\"description\" content=\"s\"></style>", "title=t|author=|desc="},
+            {"<title>t</title><script><!-- <meta name='author' content='s'> --></script>", "title=t|author=|desc="},
+            // A "<" that starts no tag is text.
+            {"<title>1 < 2 and 3 > 2</title>", "title=1 < 2 and 3 > 2|author=|desc="},
+        },
+        kHtmlParserValues);
+}
+
+// The title, author and description as html5lib, which parses as browsers do, reads them.
 const char* const kHtml5libValues = R"PY(
 import sys, html5lib
 doc = html5lib.parse(open(sys.argv[1], encoding='utf-8').read(), namespaceHTMLElements=False)
 title = doc.find('.//title')
-author = [m.get('content', '') for m in doc.iter('meta') if m.get('name', '').lower() == 'author']
-print('title=%s|author=%s' % ((title.text or '').strip() if title is not None else '', author[0] if author else ''), end='')
+def meta(name):
+    found = [m.get('content', '') for m in doc.iter('meta') if m.get('name', '').lower() == name]
+    return found[0] if found else ''
+print('title=%s|author=%s|desc=%s' % ((title.text or '').strip() if title is not None else '', meta('author'),
+                                      meta('description')), end='')
 )PY";
 
 TEST(DocumentInfo, HTMLEndsAndReferencesAsBrowsersReadThem)
 {
-    struct Case {
-        const char* text;
-        const char* values; // title, author
-    };
-    const Case cases[] = {
-        // A cut page: the text up to the end is the title's.
-        {"<html><head><title>cut title", "title=cut title|author="},
-        {"<title>Cut &amp; kept\n", "title=Cut & kept|author="},
-        // "--!>" ends a comment.
-        {"<!-- old --!><title>new</title>", "title=new|author="},
-        {"<!--<title>old</title>--!><title>new</title>", "title=new|author="},
-        {"<!-- a -- b --!> <title>t</title>", "title=t|author="},
-        {"<!-- never closed <title>x</title>", "title=|author="},
-        // Names HTML reads without their ";".
-        {"<title>&copy 2020 &amp Co &ampx</title>", "title=\xC2\xA9 2020 & Co &x|author="},
-        {"<meta name='author' content='Caf&eacute &amp Co'><title>x</title>", "title=x|author=Caf\xC3\xA9 & Co"},
-    };
-    tktest::TempDir dir;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string path = dir.file("page.html");
-        tktest::WriteFileBytes(path, c.text);
-        TDocumentInfo info;
-        ASSERT_TRUE(info.ReadFromFile(path));
-        const std::string ours = "title=" + info.MetaTitle + "|author=" + info.MetaAuthor;
-        EXPECT_EQ(ours, c.values);
-        EXPECT_EQ(ours, metatest::RunToolOK({"/usr/bin/python3", "-c", kHtml5libValues, path}));
-    }
+    ExpectHTMLValues(
+        {
+            // A cut page: the text up to the end is the title's.
+            {"<html><head><title>cut title", "title=cut title|author=|desc="},
+            {"<title>Cut &amp; kept\n", "title=Cut & kept|author=|desc="},
+            // "--!>" ends a comment.
+            {"<!-- old --!><title>new</title>", "title=new|author=|desc="},
+            {"<!--<title>old</title>--!><title>new</title>", "title=new|author=|desc="},
+            {"<!-- a -- b --!> <title>t</title>", "title=t|author=|desc="},
+            {"<!-- never closed <title>x</title>", "title=|author=|desc="},
+            // Names HTML reads without their ";".
+            {"<title>&copy 2020 &amp Co &ampx</title>", "title=\xC2\xA9 2020 & Co &x|author=|desc="},
+            {"<meta name='author' content='Caf&eacute &amp Co'><meta name='description' content='&lt;a&gt b'>",
+             "title=|author=Caf\xC3\xA9 & Co|desc=<a> b"},
+        },
+        kHtml5libValues);
 }
 
 // Writes pages whose title is in a declared code page; argv: the folder, then
