@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -110,23 +112,121 @@ std::string CharsetOfContentType(std::string_view AContent)
     return {};
 }
 
+bool IsPrescanSpace(char AChar)
+{
+    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r' || AChar == '\f';
+}
+
+char FoldedByte(char AChar) { return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar + 32) : AChar; }
+
+// One attribute of a tag at AAt (a name in lower case, its value quoted or
+// not), as browsers read the bytes before they know the code page; AAt moves
+// past it. False at the tag's ">" or the end of the bytes.
+bool NextAttribute(std::string_view AText, size_t& AAt, std::string& AName, std::string& AValue)
+{
+    const size_t n = AText.size();
+    AName.clear();
+    AValue.clear();
+    while (AAt < n && (IsPrescanSpace(AText[AAt]) || AText[AAt] == '/'))
+        ++AAt;
+    if (AAt >= n || AText[AAt] == '>')
+        return false;
+    for (; AAt < n; ++AAt) {
+        const char c = AText[AAt];
+        if (c == '=' && !AName.empty())
+            break;
+        if (IsPrescanSpace(c) || c == '/' || c == '>')
+            break;
+        AName += FoldedByte(c);
+    }
+    while (AAt < n && IsPrescanSpace(AText[AAt]))
+        ++AAt;
+    if (AAt >= n)
+        return false;
+    if (AText[AAt] != '=')
+        return true;
+    ++AAt;
+    while (AAt < n && IsPrescanSpace(AText[AAt]))
+        ++AAt;
+    if (AAt >= n)
+        return false;
+    if (AText[AAt] == '"' || AText[AAt] == '\'') {
+        const size_t close = AText.find(AText[AAt], AAt + 1);
+        if (close == std::string_view::npos)
+            return false;
+        AValue = std::string(AText.substr(AAt + 1, close - AAt - 1));
+        AAt = close + 1;
+        return true;
+    }
+    for (; AAt < n && !IsPrescanSpace(AText[AAt]) && AText[AAt] != '>'; ++AAt)
+        AValue += AText[AAt];
+    return AAt < n;
+}
+
 // The iconv name of the code page the page's start declares, first by
 // <meta charset>, or <meta http-equiv="Content-Type"> with a charset in its
 // content; "" when none is declared or iconv knows none of those declared.
+// The bytes are scanned as browsers scan them before they know the code
+// page: comments, other tags and their attributes (quoted or not) are passed
+// over, and an attribute of a meta tag counts only the first time.
 std::string DeclaredCharset(std::string_view AHead)
 {
-    TDocDOM head;
-    head.LoadFromString(std::string(AHead.substr(0, kDeclarationWindow)));
-    TDOMNodeArray metas;
-    head.GetElementsByTagNameIgnoringCase("meta", metas);
-    for (const TDOMNode* meta : metas) {
-        std::string label = meta->GetAttribute("charset");
-        if (label.empty() && AsciiUpperCase(Trim(meta->GetAttribute("http-equiv"))) == "CONTENT-TYPE")
-            label = CharsetOfContentType(meta->GetAttribute("content"));
-        // As browsers do, a name of no known page is passed over.
-        std::string name = IconvNameOf(label);
-        if (!name.empty())
-            return name;
+    const std::string_view text = AHead.substr(0, kDeclarationWindow);
+    const auto startsWith = [&text](size_t AAt, std::string_view AWhat) {
+        if (text.size() - AAt < AWhat.size())
+            return false;
+        for (size_t i = 0; i < AWhat.size(); ++i)
+            if (FoldedByte(text[AAt + i]) != AWhat[i])
+                return false;
+        return true;
+    };
+    const auto isLetter = [](char AChar) { return FoldedByte(AChar) >= 'a' && FoldedByte(AChar) <= 'z'; };
+    std::string name, value;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] != '<') {
+            ++at;
+        } else if (startsWith(at, "<!--")) {
+            const size_t close = text.find("-->", at + 2);
+            at = close == std::string_view::npos ? text.size() : close + 3;
+        } else if (startsWith(at, "<meta") && at + 5 < text.size() &&
+                   (IsPrescanSpace(text[at + 5]) || text[at + 5] == '/')) {
+            at += 5;
+            std::vector<std::string> seen;
+            std::string charset, content;
+            bool pragma = false, hasCharset = false, hasContent = false;
+            while (NextAttribute(text, at, name, value)) {
+                if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                    continue;
+                seen.push_back(name);
+                if (name == "http-equiv")
+                    pragma = AsciiUpperCase(value) == "CONTENT-TYPE";
+                else if (name == "charset")
+                    hasCharset = true, charset = value;
+                else if (name == "content")
+                    hasContent = true, content = value;
+            }
+            if (at >= text.size())
+                break; // the tag runs past the bytes looked at
+            std::string label = hasCharset ? charset : pragma && hasContent ? CharsetOfContentType(content) : "";
+            // As browsers do, a name of no known page is passed over.
+            std::string known = IconvNameOf(label);
+            if (!known.empty())
+                return known;
+        } else if ((at + 1 < text.size() && isLetter(text[at + 1])) ||
+                   (at + 2 < text.size() && text[at + 1] == '/' && isLetter(text[at + 2]))) {
+            while (at < text.size() && !IsPrescanSpace(text[at]) && text[at] != '>')
+                ++at;
+            // Its attributes are passed over, so a quoted ">" does not end it.
+            while (NextAttribute(text, at, name, value))
+                continue;
+            ++at;
+        } else if (startsWith(at, "<!") || startsWith(at, "</") || startsWith(at, "<?")) {
+            const size_t close = text.find('>', at);
+            at = close == std::string_view::npos ? text.size() : close + 1;
+        } else {
+            ++at;
+        }
     }
     return {};
 }

@@ -342,7 +342,9 @@ folder, args = sys.argv[1], sys.argv[2:]
 browser = {'iso-8859-1': 'cp1252', 'shift_jis': 'cp932', 'gbk': 'gb18030'}
 for i in range(0, len(args), 4):
     form, label, codec, title = args[i:i + 4]
-    declare = {'meta': '<meta charset="%s">', 'upper': "<META CHARSET='%s'>",
+    declare = {'meta': '<meta charset="%s">', 'upper': "<META CHARSET='%s'>", 'unquoted': '<meta charset=%s>',
+               'reversed': '<meta content="text/html; charset=%s" http-equiv=Content-Type>',
+               'commented': '<!-- <meta charset="utf-8"> --><meta name=x content="charset=koi8-r"><meta charset="%s">',
                'http-equiv': '<meta http-equiv="Content-Type" content="text/html; charset=%s">',
                'late': '<!--' + ' ' * 1024 + '--><meta charset="%s">'}[form.split('+')[0]] % label
     page = '<html><head>%s<title>%s</title></head><body></body></html>' % (declare, title)
@@ -364,7 +366,10 @@ TEST(DocumentInfo, HTMLInTheCodePageItDeclares)
 {
     struct Case {
         // How the page declares: meta, upper (upper case, single quotes),
-        // http-equiv, late (after its first 1,024 bytes); "+bom" adds a mark.
+        // unquoted, http-equiv, reversed (content first, unquoted
+        // http-equiv), commented (after one in a comment and a content
+        // without http-equiv), late (after its first 1,024 bytes); "+bom"
+        // adds a mark.
         const char* form;
         const char* label;
         const char* codec; // Python's codec for the bytes
@@ -374,6 +379,9 @@ TEST(DocumentInfo, HTMLInTheCodePageItDeclares)
         {"meta", "windows-1251", "cp1251", "Привет мир"},
         {"http-equiv", "windows-1251", "cp1251", "Привет мир"},
         {"http-equiv", "KOI8-R", "koi8_r", "Привет мир"},
+        {"unquoted", "windows-1251", "cp1251", "Привет мир"},
+        {"reversed", "KOI8-R", "koi8_r", "Привет мир"},
+        {"commented", "windows-1251", "cp1251", "Привет мир"},
         {"meta", "GBK", "gbk", "你好，世界"},
         {"upper", "gb2312", "gb2312", "简体中文网页"},
         // Pages labelled Shift_JIS are written in Microsoft's form (0x8160 "～").
