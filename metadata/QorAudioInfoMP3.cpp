@@ -581,13 +581,12 @@ int32_t TMpegInfo::ReadFromStream(TMetaStream& AStream)
         if (xing.Found && xing.ConstantBitRate) {
             // The audio starts with the second frame and keeps its rate.
             const int64_t audioBytes = FileSize - p - xing.FrameSize;
-            if (h2.BitRate == 0) {
+            if (xing.Frames == 0 || h2.BitRate == 0) {
                 ++p;
                 continue;
             }
             BitRate = static_cast<uint16_t>(h2.BitRate);
-            Frames =
-                xing.Frames != 0 ? static_cast<int32_t>(xing.Frames) : static_cast<int32_t>(audioBytes / h2.FrameSize);
+            Frames = static_cast<int32_t>(xing.Frames);
             IsVBR = false;
             Duration = static_cast<double>(audioBytes * 8.0L / (BitRate * 1000.0L));
         } else if (xing.Found) {

@@ -282,8 +282,9 @@ struct TXingInfo {
 // gives variable bit rate from the count and the bytes after that frame. An
 // "Info" frame (the same header, which lame and ffmpeg write for constant bit
 // rate, ffmpeg at a lower rate than the audio's) is no audio either: the rate
-// is the next frame's and the frame count the header's. Without either header
-// the first frame's rate holds for the whole stream.
+// is the next frame's and the frame count the header's. Either header without
+// a frame count is passed over. Without either header the first frame's rate
+// holds for the whole stream.
 class TMpegInfo {
 public:
     // 0 a frame was accepted, 12 none was. Reads from the stream's position.

@@ -98,12 +98,13 @@ std::string RepeatFrames(const std::string& AFrame, size_t ACount)
     return s;
 }
 
-// A frame holding a Xing header at AOffset with the frame-count flag and count.
+// A frame holding a Xing header (or its "Info" form) at AOffset with the
+// frame-count flag and count.
 std::string XingFrame(const std::string& AHeader, size_t ASize, size_t AOffset, uint32_t AFrames,
-                      bool ACountFlag = true)
+                      bool ACountFlag = true, const std::string& ATag = "Xing")
 {
     std::string frame = MpegFrame(AHeader, ASize);
-    const std::string xing = "Xing" + BE32(ACountFlag ? 1 : 2) + BE32(AFrames);
+    const std::string xing = ATag + BE32(ACountFlag ? 1 : 2) + BE32(AFrames);
     frame.replace(AOffset, xing.size(), xing);
     return frame;
 }
@@ -462,6 +463,12 @@ TEST(MpegInfo, StreamsBuiltByteByByte)
          10, 10 * 417 * 8 / 128000.0, false},
         {"Xing count 0", XingFrame(cbrHeader, 417, 36, 0) + RepeatFrames(cbrFrame, 10), 0, 0, 417, 128, 10,
          10 * 417 * 8 / 128000.0, false},
+        // "Info": the header frame (here at 64 kbit/s, as ffmpeg writes it)
+        // is no audio, the rate is the next frame's, the count the header's.
+        {"Info before 128 kbit/s", XingFrame(MpegHeader(1, 3, 5, 0), 208, 36, 10, true, "Info") + RepeatFrames(cbrFrame, 10),
+         0, 0, 0, 128, 10, 10 * 417 * 8 / 128000.0, false},
+        {"Info without count", XingFrame(MpegHeader(1, 3, 5, 0), 208, 36, 10, false, "Info") + RepeatFrames(cbrFrame, 10),
+         0, 0, 208, 128, 10, 10 * 417 * 8 / 128000.0, false},
         // Two frames, then no sync: go on to the run at 1000.
         {"no third sync", Padded(cbrFrame + cbrFrame, 1000) + RepeatFrames(cbrFrame, 3), 0, 0, 1000, 128, 3,
          3 * 417 * 8 / 128000.0, false},
