@@ -138,8 +138,8 @@ unsigned TrackNumber(const std::string& AText) { return unsigned(std::atoi(AText
 // its name here, so only its stream values are compared), the duration within a
 // millisecond and the bit rate within one kilobit per second (each rounds its
 // own way), except for MP3: ours estimates the duration of a constant-rate
-// file from its size, TagLib counts the frames of the encoder's Info header
-// (3% apart on one second), and TagLib's bit rate includes the tags. Then
+// file from the bytes after the encoder's Info frame, TagLib from the frame
+// count in it, and TagLib's bit rate includes the tags. Then
 // exiftool, the reference before TagLib, on the first MP3 and WAV (it reads no
 // WavPack tags).
 void CheckAgreement()

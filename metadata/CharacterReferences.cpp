@@ -71,6 +71,34 @@ const std::unordered_map<std::string_view, uint32_t>& HTMLNames()
 bool IsAsciiLetter(char AChar) { return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z'); }
 bool IsAsciiDigit(char AChar) { return AChar >= '0' && AChar <= '9'; }
 
+// The names HTML reads without their ";", as pages written before it needed
+// one use them: the Latin-1 set and amp, lt, gt, quot, in either case where
+// HTML has both (AMP, LT, GT, QUOT, COPY, REG).
+bool IsLegacyName(std::string_view AName)
+{
+    if (std::find(std::begin(kLatin1Names), std::end(kLatin1Names), AName) != std::end(kLatin1Names))
+        return true;
+    for (const std::string_view name : {"amp", "lt", "gt", "quot", "AMP", "LT", "GT", "QUOT", "COPY", "REG"})
+        if (AName == name)
+            return true;
+    return false;
+}
+
+// The longest legacy name that starts ARun ("copy" of "copy2020", "not" of
+// "notit"), its length in ALength; as browsers read a name without ";".
+bool LongestLegacyName(std::string_view ARun, size_t& ALength, uint32_t& ACodePoint)
+{
+    for (size_t length = std::min<size_t>(ARun.size(), 6); length >= 2; --length) {
+        const std::string_view name = ARun.substr(0, length);
+        if (!IsLegacyName(name))
+            continue;
+        ALength = length;
+        ACodePoint = HTMLNames().at(name);
+        return true;
+    }
+    return false;
+}
+
 // The code point of a numeric reference's body ("#233", "#xE9"), or false
 // when it is not one; a number past U+10FFFF stops growing there.
 bool ParseNumber(std::string_view ABody, uint32_t& ACodePoint)
@@ -108,6 +136,25 @@ template <bool AHTML> std::string Decode(std::string_view AText)
     for (; amp != std::string_view::npos; amp = AText.find('&', amp + 1)) {
         // Only a reference's length is searched, so a run of "&" costs one pass.
         const size_t length = AText.substr(amp + 1, kMaxReferenceLength + 1).find(';');
+        if constexpr (AHTML) {
+            // A name that its ";" does not end right after its letters and digits.
+            size_t run = amp + 1;
+            while (run < AText.size() && run - amp <= kMaxReferenceLength &&
+                   (IsAsciiLetter(AText[run]) || IsAsciiDigit(AText[run])))
+                ++run;
+            size_t nameLength = 0;
+            uint32_t legacy = 0;
+            if (run > amp + 1 && IsAsciiLetter(AText[amp + 1]) &&
+                (length == std::string_view::npos || amp + 1 + length != run ||
+                 !HTMLNames().contains(AText.substr(amp + 1, run - amp - 1))) &&
+                LongestLegacyName(AText.substr(amp + 1, run - amp - 1), nameLength, legacy)) {
+                out.append(AText.substr(done, amp - done));
+                AppendUTF8(out, legacy);
+                done = amp + 1 + nameLength;
+                amp = done - 1;
+                continue;
+            }
+        }
         if (length == std::string_view::npos)
             continue;
         const size_t semicolon = amp + 1 + length;

@@ -11,7 +11,9 @@
 // curly quotes, hellip, bull, euro, trade, OElig, ...) and the upper-case
 // AMP, LT, GT, QUOT, COPY and REG; and, as browsers do,
 // it reads the numbers 128 to 159 as the Windows-1252 characters of those
-// bytes. A reference needs its closing ";". A name nothing here knows stays
+// bytes. A reference needs its closing ";", but for the names HTML reads
+// without it (the Latin-1 set, amp, lt, gt, quot: "&copy 2020", "&amp"), the
+// longest of which starts the letters after "&". A name nothing here knows stays
 // as written; a number that names no character (0, a surrogate, past
 // U+10FFFF) becomes U+FFFD.
 

@@ -79,9 +79,13 @@ int32_t TID3v1Tag::ReadFromStream(TMetaStream& AStream)
             return kResultNoTag;
         Exists = true;
         IsVersion11 = tag[125] == 0 && tag[126] != 0;
-        // The texts are in whatever code page their writer used.
+        // A field ends at its first NUL: what follows is padding, or an older,
+        // longer text the writer did not clear, and must not decide the code
+        // page either. The texts are in whatever code page their writer used.
         const auto text = [&tag](size_t AOffset, size_t ALength) {
-            return LegacyBytesToUTF8(WithoutCutCharacter(std::string_view(tag + AOffset, ALength)));
+            std::string_view field(tag + AOffset, ALength);
+            field = field.substr(0, field.find('\0'));
+            return LegacyBytesToUTF8(WithoutCutCharacter(field));
         };
         Title = text(3, 30);
         Artist = text(33, 30);
@@ -89,7 +93,6 @@ int32_t TID3v1Tag::ReadFromStream(TMetaStream& AStream)
         Year = TrimRightControls(text(93, 4));
         if (IsVersion11) {
             Comment = text(97, 28);
-            Comment.append(2, '\0');
             Track = static_cast<uint8_t>(tag[126]);
         } else {
             Comment = text(97, 30);
@@ -480,7 +483,10 @@ TXingInfo TMpegInfo::ReadXingHeader(const TMpegFrameHeader& AHeader, const uint8
 {
     TXingInfo info;
     const size_t at = APosition + XingOffset(AHeader);
-    if (at > ALength || ALength - at < 12 || std::memcmp(ABytes + at, "Xing", 4) != 0)
+    if (at > ALength || ALength - at < 12)
+        return info;
+    info.ConstantBitRate = std::memcmp(ABytes + at, "Info", 4) == 0;
+    if (!info.ConstantBitRate && std::memcmp(ABytes + at, "Xing", 4) != 0)
         return info;
     info.Found = true;
     info.Frames = (UInt32BE(ABytes + at + 4) & 1) ? UInt32BE(ABytes + at + 8) : 0;
@@ -572,7 +578,18 @@ int32_t TMpegInfo::ReadFromStream(TMetaStream& AStream)
         Copyright = h1.Copyright;
         Original = h1.Original;
         Emphasis = h1.Emphasis;
-        if (xing.Found) {
+        if (xing.Found && xing.ConstantBitRate) {
+            // The audio starts with the second frame and keeps its rate.
+            const int64_t audioBytes = FileSize - p - xing.FrameSize;
+            if (xing.Frames == 0 || h2.BitRate == 0) {
+                ++p;
+                continue;
+            }
+            BitRate = static_cast<uint16_t>(h2.BitRate);
+            Frames = static_cast<int32_t>(xing.Frames);
+            IsVBR = false;
+            Duration = static_cast<double>(audioBytes * 8.0L / (BitRate * 1000.0L));
+        } else if (xing.Found) {
             const int64_t audioBytes = FileSize - p - xing.FrameSize;
             const long double divisor = static_cast<long double>(xing.Frames) * FrameCoefficient(h1.Version, h1.Layer);
             if (divisor == 0) {

@@ -148,8 +148,9 @@ inline constexpr std::array<std::string_view, 126> ID3v1Genres = {"Blues",
 // ID3v1
 // ---------------------------------------------------------------------------
 
-// The 128-byte tag at the end of the stream. The texts are the stored bytes,
-// padding included; the reader of the values converts and trims them.
+// The 128-byte tag at the end of the stream. A text field ends at its first
+// NUL; the bytes before it are kept when they are UTF-8 and read as
+// Windows-1252 when not. Blank padding stays: the reader of the values trims.
 class TID3v1Tag {
 public:
     TID3v1Tag() { Clear(); }
@@ -271,12 +272,19 @@ struct TXingInfo {
     uint32_t Frames = 0;
     uint32_t FrameSize = 0;
     bool Found = false;
+    // The tag was "Info": an encoder's header of a constant-bit-rate stream.
+    bool ConstantBitRate = false;
 };
 
 // The first MPEG audio frame that is followed by a second frame header and a
-// third frame's sync, and the stream values derived from it (from a "Xing"
-// frame count when there is one, else as constant bit rate up to the end of
-// the stream, trailing tags included).
+// third frame's sync, and the stream values derived from it, up to the end of
+// the stream, trailing tags included. A first frame with a "Xing" frame count
+// gives variable bit rate from the count and the bytes after that frame. An
+// "Info" frame (the same header, which lame and ffmpeg write for constant bit
+// rate, ffmpeg at a lower rate than the audio's) is no audio either: the rate
+// is the next frame's and the frame count the header's. Either header without
+// a frame count is passed over. Without either header the first frame's rate
+// holds for the whole stream.
 class TMpegInfo {
 public:
     // 0 a frame was accepted, 12 none was. Reads from the stream's position.
@@ -286,7 +294,7 @@ public:
     static TMpegFrameHeader DecodeFrameHeader(const uint8_t* ABytes, size_t ALength, size_t APosition);
     static int32_t FrameLength(int32_t AVersion, int32_t ALayer, int32_t APadding, int32_t ASampleRate,
                                int32_t ABitRate);
-    // The Xing header of the frame at APosition of the bytes, when it lies inside them.
+    // The Xing (or Info) header of the frame at APosition of the bytes, when it lies inside them.
     static TXingInfo ReadXingHeader(const TMpegFrameHeader& AHeader, const uint8_t* ABytes, size_t ALength,
                                     size_t APosition);
 

@@ -43,7 +43,7 @@ bool IsAsciiLetter(char AChar) { return (AChar >= 'a' && AChar <= 'z') || (AChar
 
 // What a "<" outside a tag starts, read the way HTML reads it (XML writes
 // these the same): a tag when a letter or "/" follows it, a comment ("<!--"
-// to "-->"; "<!-->" and "<!--->" are empty ones), a CDATA section, a
+// to "-->" or "--!>"; "<!-->" and "<!--->" are empty ones), a CDATA section, a
 // declaration or processing instruction ("<!" or "<?" to the next ">"), and
 // otherwise (a blank, a digit, "=" or the text's end after it) the character
 // "<" of a text.
@@ -86,8 +86,15 @@ TMarkupStart MarkupAt(std::string_view AText, size_t AAt)
                 return {TMarkupKind::Skipped, from + 1};
             if (AText.compare(from, 2, "->") == 0)
                 return {TMarkupKind::Skipped, from + 2};
-            const size_t close = AText.find("-->", from);
-            return {TMarkupKind::Skipped, close == std::string_view::npos ? n : close + 3};
+            // HTML also ends a comment at "--!>".
+            for (size_t dashes = AText.find("--", from); dashes != std::string_view::npos;
+                 dashes = AText.find("--", dashes + 1)) {
+                if (AText.compare(dashes + 2, 1, ">") == 0)
+                    return {TMarkupKind::Skipped, dashes + 3};
+                if (AText.compare(dashes + 2, 2, "!>") == 0)
+                    return {TMarkupKind::Skipped, dashes + 4};
+            }
+            return {TMarkupKind::Skipped, n};
         }
         return toGreater(i + 1);
     }
@@ -480,12 +487,6 @@ std::string TDOMNode::GetInnerText(const std::string& ASeparator) const
 
 TDocDOM::TDocDOM() = default;
 
-// The tree counts only the text's start, so only the start is read.
-bool TDocDOM::LoadFromFile(const std::string& AFileName)
-{
-    return LoadFromString(LoadTextFileHead(AFileName, kDocDOMMaxTextSize));
-}
-
 bool TDocDOM::LoadFromString(const std::string& AFullText)
 {
     const std::string_view text = std::string_view(AFullText).substr(0, kDocDOMMaxTextSize);
@@ -659,6 +660,9 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
             textStart = i;
         }
     }
+    // Text up to the end is text too: a cut page's "<title>cut title" has a title.
+    if (textStart != kUnset && !inTag && nodes < kDocDOMMaxNodes)
+        current->AppendChild(text.substr(textStart), dntText, "");
     return true;
 }
 

@@ -5,7 +5,7 @@
 //
 // One tokenizer reads texts, tags, comments and raw-text elements as HTML
 // does (XML writes them alike): a tag starts at "<" followed by a letter or
-// "/"; comments ("<!--" to "-->"), declarations and processing instructions
+// "/"; comments ("<!--" to "-->" or "--!>"), declarations and processing instructions
 // ("<!" or "<?" to ">") make no node; the content of "script" and "style"
 // (any case) is skipped up to its end tag; any other "<" is text, and so are
 // the blanks between tags, so "a <b>bold</b> c" keeps both of its blanks.
@@ -127,8 +127,12 @@ public:
     TDocDOM(const TDocDOM&) = delete;
     TDocDOM& operator=(const TDocDOM&) = delete;
 
-    // The file's encoding is detected; a missing file loads as the empty text.
-    // Only the start of the file that gives the counted text is read.
+    // The file is read in the code page it declares: a byte-order mark first,
+    // else the first <meta charset> or <meta http-equiv="Content-Type"> of its
+    // first 1,024 bytes that names a page iconv knows (labels as browsers read
+    // them: Latin-1 is Windows-1252). Without either the encoding is detected.
+    // A missing file loads as the empty text. Only the start of the file that
+    // gives the counted text is read.
     bool LoadFromFile(const std::string& AFileName);
     // Replaces the tree by the parse of AText; always True.
     bool LoadFromString(const std::string& AText);

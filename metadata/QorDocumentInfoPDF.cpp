@@ -1426,7 +1426,22 @@ std::string TDocumentInfoPDF::DecodeString(const std::string& AValue)
 
 std::string TDocumentInfoPDF::DateToText(const std::string& AValue)
 {
-    const std::string stamp = (StartsWith(AValue, "D:") ? AValue.substr(2) : AValue).substr(0, 14);
+    const std::string text = StartsWith(AValue, "D:") ? AValue.substr(2) : AValue;
+    // The leading digits are the fields written; after fewer than 14 of them
+    // only a time zone (Z, +hh'mm', -hh'mm') or a blank may follow, and the
+    // zone is dropped, not applied. "2021-04-13" is no year with a zone.
+    const auto isDigit = [&text](size_t AAt) { return AAt < text.size() && text[AAt] >= '0' && text[AAt] <= '9'; };
+    size_t digits = 0;
+    while (digits < 14 && isDigit(digits))
+        ++digits;
+    if (digits < text.size() && digits < 14) {
+        const char next = text[digits];
+        const bool offset = (next == '+' || next == '-') && isDigit(digits + 1) && isDigit(digits + 2) &&
+            (digits + 3 == text.size() || text[digits + 3] == '\'' || text[digits + 3] == ' ');
+        if (digits == 0 || (next != 'Z' && next != ' ' && !offset))
+            return "";
+    }
+    const std::string stamp = text.substr(0, digits);
     const std::string full = StampToDateTimeText(stamp);
     if (stamp.empty() || stamp.size() == 14 || full.empty())
         return full;
@@ -1437,7 +1452,13 @@ std::string TDocumentInfoPDF::DateToText(const std::string& AValue)
         return "";
     if (stamp.size() >= 10)
         return full;
-    return full.substr(0, stamp.size() >= 8 ? 10 : stamp.size() >= 6 ? 7 : 4);
+    size_t shown = stamp.size() >= 8 ? 10 : stamp.size() >= 6 ? 7 : 4;
+    // A month or day of 00 is one not given: D:19990000 is the year 1999.
+    if (shown >= 7 && full.compare(5, 2, "00") == 0)
+        shown = 4;
+    else if (shown == 10 && full.compare(8, 2, "00") == 0)
+        shown = 7;
+    return full.substr(0, shown);
 }
 
 void TDocumentInfoPDF::ReadInfo(TMetaStream& AStream)

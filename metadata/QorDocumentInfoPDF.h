@@ -179,11 +179,12 @@ public:
     // UTF-16LE, which some tools write) or else as PDFDocEncoding. Any other
     // value is given back unchanged.
     static std::string DecodeString(const std::string& AValue);
-    // "D:yyyymmddhhnnss..." as "yyyy-mm-dd hh:nn:ss"; the zone is dropped. A
-    // partial date gives the fields it holds ("D:1999" gives "1999",
-    // "D:199904" "1999-04", from the hour on the whole clock); an empty one
-    // gives "0000-00-00 00:00:00", one with a character other than a digit
-    // in its first 14, or fewer than four digits, the empty text.
+    // "D:yyyymmddhhnnss..." ("D:" may be missing) as "yyyy-mm-dd hh:nn:ss";
+    // the zone is dropped. A partial date gives the fields it holds ("D:1999"
+    // and "D:19990000" give "1999", "D:199904Z" "1999-04", from the hour on
+    // the whole clock), its zone or a blank may follow its digits; an empty
+    // one gives "0000-00-00 00:00:00", one with any other character after
+    // fewer than 14 digits, or fewer than four digits, the empty text.
     static std::string DateToText(const std::string& AValue);
     // Pages by their "/Type /Page" marks, read in chunks.
     static int32_t CountPages(TMetaStream& AStream);

@@ -28,6 +28,10 @@ const std::vector<std::string> kTexts = {
     "&#0; &#xD800; &#x110000; &#99999999999;",
     "&AMP; &LT;&GT; &QUOT; &COPY; &REG;",
     "&" + std::string(40, 'x') + ";",
+    // Names HTML reads without ";": the longest that starts the letters.
+    "&copy 2020 &amp x &ampfoo &notit; &notin &apos &ndash x &COPY2 &copy=x &sup23 &frac125 &Amp",
+    "&eacute&egrave &copyx; &AElig &lt3 &gtgt; &QUOTx &reg",
+    "&amp",
 };
 
 // Python's HTML unescaping and its XML parser, on each text.
@@ -59,8 +63,8 @@ TEST(CharacterReferences, HTMLAsTheHTMLStandardReadsThem)
         SCOPED_TRACE(kTexts[i]);
         EXPECT_EQ(DecodeHTMLReferences(kTexts[i]), expected[i]);
     }
-    // The forms browsers repair without their ";" stay as written.
-    EXPECT_EQ(DecodeHTMLReferences("&amp &copy 2024 &#12a"), "&amp &copy 2024 &#12a");
+    // Names are read without their ";" as browsers read them; numbers need it.
+    EXPECT_EQ(DecodeHTMLReferences("&amp &copy 2024 &#12a"), "& \xC2\xA9 2024 &#12a");
     EXPECT_EQ(DecodeHTMLReferences("Caf&#233; &amp; Cr&#xE8;me"), "Caf\xC3\xA9 & Cr\xC3\xA8me");
     EXPECT_EQ(DecodeHTMLReferences("&#150;&#x80;"), "\xE2\x80\x93\xE2\x82\xAC");
 }

@@ -98,12 +98,13 @@ std::string RepeatFrames(const std::string& AFrame, size_t ACount)
     return s;
 }
 
-// A frame holding a Xing header at AOffset with the frame-count flag and count.
+// A frame holding a Xing header (or its "Info" form) at AOffset with the
+// frame-count flag and count.
 std::string XingFrame(const std::string& AHeader, size_t ASize, size_t AOffset, uint32_t AFrames,
-                      bool ACountFlag = true)
+                      bool ACountFlag = true, const std::string& ATag = "Xing")
 {
     std::string frame = MpegFrame(AHeader, ASize);
-    const std::string xing = "Xing" + BE32(ACountFlag ? 1 : 2) + BE32(AFrames);
+    const std::string xing = ATag + BE32(ACountFlag ? 1 : 2) + BE32(AFrames);
     frame.replace(AOffset, xing.size(), xing);
     return frame;
 }
@@ -122,15 +123,17 @@ TEST(ID3v1Tag, ReadsTheLast128Bytes)
         std::string comment;
         std::string year;
     } cases[] = {
-        {"v1.1 with track", {.zeroByte = 0, .track = 7}, true, 7, Padded("Comment", 28) + std::string(2, '\0'), "2001"},
-        {"v1.0: zero track byte", {.zeroByte = 0, .track = 0}, false, 0, Padded("Comment", 30), "2001"},
+        {"v1.1 with track", {.zeroByte = 0, .track = 7}, true, 7, "Comment", "2001"},
+        {"v1.0: zero track byte", {.zeroByte = 0, .track = 0}, false, 0, "Comment", "2001"},
         {"v1.0: comment runs on",
          {.comment = std::string(28, 'c'), .zeroByte = 'x', .track = 'y'},
          false,
          0,
          std::string(28, 'c') + "xy",
          "2001"},
-        {"year with blank and NUL", {.year = std::string("99 \0", 4)}, false, 0, Padded("Comment", 30), "99"},
+        {"year with blank and NUL", {.year = std::string("99 \0", 4)}, false, 0, "Comment", "99"},
+        {"comment ends at its NUL", {.comment = std::string("Com\0ment", 8)}, false, 0, "Com", "2001"},
+        {"v1.1 comment ends at its NUL", {.comment = std::string("Com\0ment", 8), .track = 2}, true, 2, "Com", "2001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,9 +146,8 @@ TEST(ID3v1Tag, ReadsTheLast128Bytes)
         EXPECT_EQ(tag.TrackText(), std::to_string(c.track));
         EXPECT_EQ(tag.Comment, c.comment);
         EXPECT_EQ(tag.Year, c.year);
-        // Padding stays part of the texts; the reader of the values trims.
-        EXPECT_EQ(tag.Title, Padded("Title", 30));
-        EXPECT_EQ(Trim(tag.Title), "Title");
+        // NUL padding ends the texts.
+        EXPECT_EQ(tag.Title, "Title");
         EXPECT_EQ(tag.GenreText(), "Rock");
     }
 }
@@ -461,6 +463,12 @@ TEST(MpegInfo, StreamsBuiltByteByByte)
          10, 10 * 417 * 8 / 128000.0, false},
         {"Xing count 0", XingFrame(cbrHeader, 417, 36, 0) + RepeatFrames(cbrFrame, 10), 0, 0, 417, 128, 10,
          10 * 417 * 8 / 128000.0, false},
+        // "Info": the header frame (here at 64 kbit/s, as ffmpeg writes it)
+        // is no audio, the rate is the next frame's, the count the header's.
+        {"Info before 128 kbit/s", XingFrame(MpegHeader(1, 3, 5, 0), 208, 36, 10, true, "Info") + RepeatFrames(cbrFrame, 10),
+         0, 0, 0, 128, 10, 10 * 417 * 8 / 128000.0, false},
+        {"Info without count", XingFrame(MpegHeader(1, 3, 5, 0), 208, 36, 10, false, "Info") + RepeatFrames(cbrFrame, 10),
+         0, 0, 208, 128, 10, 10 * 417 * 8 / 128000.0, false},
         // Two frames, then no sync: go on to the run at 1000.
         {"no third sync", Padded(cbrFrame + cbrFrame, 1000) + RepeatFrames(cbrFrame, 3), 0, 0, 1000, 128, 3,
          3 * 417 * 8 / 128000.0, false},
@@ -693,7 +701,6 @@ TEST(AudioInfoMP3Files, StreamValuesMatchExiftoolAndTheFormulas)
         const std::string vbrFrames = ExifField(json, "MPEG:VBRFrames");
         const int coefficient = info.Version == 1 ? 144 : 72;
         if (!vbrFrames.empty()) {
-            // Only "Xing" counts; LAME's "Info" frame of a CBR file is audio.
             EXPECT_TRUE(info.IsVBR);
             const int frames = std::stoi(vbrFrames);
             const int frameSize =
@@ -704,6 +711,10 @@ TEST(AudioInfoMP3Files, StreamValuesMatchExiftoolAndTheFormulas)
             EXPECT_EQ(info.Frames, frames);
             EXPECT_EQ(info.BitRate, bitRate);
             EXPECT_NEAR(info.Duration, audio * 8 / (bitRate * 1000.0), 1e-9);
+        } else if (tktest::ReadFileBytes(file).substr(size_t(start), 40).find("Info") != std::string::npos) {
+            // exiftool gives the header frame's rate only; the length and rate
+            // of these files are compared with mediainfo below.
+            EXPECT_FALSE(info.IsVBR);
         } else {
             EXPECT_FALSE(info.IsVBR);
             const int bitRate = std::stoi(ExifField(json, "MPEG:AudioBitrate")) / 1000;
@@ -712,6 +723,75 @@ TEST(AudioInfoMP3Files, StreamValuesMatchExiftoolAndTheFormulas)
             EXPECT_EQ(info.BitRate, bitRate);
             EXPECT_EQ(info.Frames, (fileSize - start) / frameSize);
             EXPECT_NEAR(info.Duration, (fileSize - start) * 8.0 / (bitRate * 1000.0), 1e-9);
+        }
+    }
+}
+
+// mediainfo's stream values: bit rate (bit/s), "CBR" or "VBR", frame count
+// and duration (milliseconds).
+struct TMediainfoStream {
+    int bitRate = 0;
+    std::string mode;
+    int frames = 0;
+    int milliseconds = 0;
+};
+
+TMediainfoStream MediainfoStream(const std::string& AFile)
+{
+    std::istringstream values(
+        metatest::RunToolOK({"mediainfo", "--Inform=Audio;%BitRate% %BitRate_Mode% %FrameCount% %Duration%", AFile}));
+    TMediainfoStream stream;
+    values >> stream.bitRate >> stream.mode >> stream.frames >> stream.milliseconds;
+    return stream;
+}
+
+TEST(AudioInfoMP3Files, LengthAndRateMatchMediainfo)
+{
+    // ffmpeg given no bit rate writes its "Info" header frame at a lower rate
+    // than the audio (64 kbit/s before 128 in stereo, 56 before 64 in mono);
+    // lame writes "Info" at the audio's rate, "Xing" for VBR, and none with -t.
+    const std::string source = SourceWav();
+    const auto ffmpeg = [&source](const std::string& AKey, std::vector<std::string> AOptions) {
+        std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source};
+        args.insert(args.end(), AOptions.begin(), AOptions.end());
+        args.push_back("{out}");
+        return metatest::ToolFixture(AKey, args);
+    };
+    const struct {
+        std::string file;
+        bool hasHeader;
+    } cases[] = {
+        {ffmpeg("ffmpeg-stereo.mp3", {}), true},
+        {ffmpeg("ffmpeg-mono.mp3", {"-ac", "1"}), true},
+        {ffmpeg("ffmpeg-22k.mp3", {"-ar", "22050"}), true},
+        {metatest::ToolFixture("lame-info.mp3", {"lame", "--quiet", "-b", "128", source, "{out}"}), true},
+        {metatest::ToolFixture("lame-noheader.mp3", {"lame", "--quiet", "-t", "-b", "128", source, "{out}"}), false},
+        {MakeMp3(Mp3Fixtures()[1]), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TMediainfoStream expected = MediainfoStream(c.file);
+        TMetaFileStream stream(c.file);
+        TID3v2Tag v2;
+        v2.ReadFromStream(stream);
+        stream.Seek(v2.Exists ? v2.Size : 0);
+        TMpegInfo info;
+        ASSERT_EQ(info.ReadFromStream(stream), 0);
+        EXPECT_EQ(info.IsVBR ? "VBR" : "CBR", expected.mode);
+        if (info.IsVBR) {
+            // Ours is cut toward zero from the bytes per frame.
+            EXPECT_NEAR(info.BitRate, expected.bitRate / 1000, 1);
+        } else {
+            EXPECT_EQ(info.BitRate * 1000, expected.bitRate);
+        }
+        if (c.hasHeader) {
+            EXPECT_EQ(info.Frames, expected.frames);
+        }
+        // mediainfo rounds to the millisecond; our length counts the bytes.
+        // A VBR length follows from the rate cut to whole kbit/s, so it is off
+        // by up to a rate step and is checked against the formula above.
+        if (!info.IsVBR) {
+            EXPECT_NEAR(info.Duration * 1000, expected.milliseconds, 2);
         }
     }
 }

@@ -555,6 +555,48 @@ TEST(AudioInfoTools, LegacyTextsReadAsWritten)
     }
 }
 
+TEST(AudioInfoTools, ID3v1FieldsEndAtTheirFirstNUL)
+{
+    // A tagger that shortens a text writes the new one and a NUL over the old
+    // one and leaves the rest. mediainfo reads ID3v1 as Latin-1 and ffprobe as
+    // UTF-8, so each field is compared with the tool whose reading its bytes
+    // before the NUL take; after the NUL come bytes of another code page.
+    struct TField {
+        const char* ffprobeKey;
+        const char* mediainfoKey;
+        size_t offset, length;
+        std::string bytes;
+        bool utf8; // the bytes before the NUL are UTF-8
+        std::string TAudioInfo::*value;
+    };
+    const TField fields[] = {
+        {"title", "Title", 3, 30, std::string("Short\0ong old title here!!", 26), false, &TAudioInfo::Title},
+        {"artist", "Performer", 33, 30, std::string("Bj\xC3\xB6rk\0\xE9\xE9 old", 13), true, &TAudioInfo::Artist},
+        {"album", "Album", 63, 30, std::string("Caf\xE9 \xAB Bar\xBB\0\xC3\xA9t\xC3\xA9", 17), false,
+         &TAudioInfo::Album},
+        {"comment", "Comment", 97, 28, std::string("\xCE\x95\xCE\xBB\0\x80\x80", 7), true, &TAudioInfo::Comment},
+    };
+    tktest::TempDir dir;
+    const std::vector<TEndTagBase> bases = EndTagBases(dir);
+    std::string v1 = LameID3v1({"--tt", "x", "--ta", "A", "--tn", "3"});
+    for (const TField& f : fields)
+        v1.replace(f.offset, f.length, f.bytes + std::string(f.length - f.bytes.size(), '\0'));
+    const std::string file = dir.file("v1.mp3");
+    tktest::WriteFileBytes(file, tktest::ReadFileBytes(bases[0].path) + v1);
+    TAudioInfo info;
+    ASSERT_TRUE(info.ReadFromFile(file));
+    ExpectValidTexts(info);
+    for (const TField& f : fields) {
+        SCOPED_TRACE(f.ffprobeKey);
+        const std::string expected = f.utf8
+            ? Trim(metatest::RunToolOK({"ffprobe", "-v", "error", "-show_entries",
+                                        std::string("format_tags=") + f.ffprobeKey, "-of",
+                                        "default=noprint_wrappers=1:nokey=1", file}))
+            : Trim(metatest::RunToolOK({"mediainfo", std::string("--Inform=General;%") + f.mediainfoKey + "%", file}));
+        EXPECT_EQ(info.*f.value, expected);
+    }
+}
+
 TEST(AudioInfoTools, EightThreadsReadLikeOne)
 {
     std::vector<std::string> files;

@@ -58,8 +58,8 @@ TEST(DocDOM, TagForms)
     const Case cases[] = {
         {"<br/>", "<br/>"},
         {"<br />", "<br/>"},
-        {"<br / >x<i>", "<br>x<i></i></br>"}, // stays open: both nest in it
-        {"<div><p>a<b>c</div>x", "<div><p>a<b>c</div>"},
+        {"<br / >x<i>", "<br>x<i></i></br>"},             // stays open: both nest in it
+        {"<div><p>a<b>c</div>x", "<div><p>a<b>c</div>x"}, // text at the end is text
         {"<P>a</p>", "<P>a</P>"},
         {"<!DOCTYPE html>", ""},
         {"<?xml?><!-- c -->", ""},
@@ -69,6 +69,7 @@ TEST(DocDOM, TagForms)
         {"<p>a<!-- <b>x</b> -->b</p>", "<p>ab</p>"},
         {"<p>a<!-->b<!--->c<!---->d</p>", "<p>abcd</p>"},
         {"<p>a<!-- open</p>", "<p>a</p>"},
+        {"<p>a<!-- x --!>b<!-- -- y --!>c<!-- --! -->d</p>", "<p>abcd</p>"}, // "--!>" ends one too
         {"<p>a<?php x ?>b<!x>c</p>", "<p>abc</p>"},
         // A script's or style's content is skipped up to its end tag, in any case.
         {"<p><script>w('<p>x</p>')</script>b</p>", "<p><script></script>b</p>"},
@@ -79,7 +80,7 @@ TEST(DocDOM, TagForms)
         {"<p>a <= b <3 <</p>", "<p>a <= b <3 <</p>"},
         {"<p>\n  a</p>", "<p>\n  a</p>"},
         {"a > b<i>", "a > b<i></i>"},
-        {"< p>x", ""},
+        {"< p>x", "< p>x"},
         {"</>text<a>", "text<a></a>"},
     };
     for (const Case& c : cases) {

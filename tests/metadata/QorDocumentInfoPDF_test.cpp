@@ -358,7 +358,10 @@ TEST(DocumentInfoPDF, InfoStringsAndDates)
         {"D:19990413100559+02'00'", "1999-04-13 10:05:59"},
         {"D:199", ""},
         {"D:", "0000-00-00 00:00:00"},
-        {"D:1999Z", ""},
+        {"D:Z", ""},
+        {"D:2021AB", ""},
+        {"D:2021-04-13", ""},
+        {"D:2021-04'00'", "2021"},
     };
     for (const auto& [raw, text] : dates)
         EXPECT_EQ(TDocumentInfoPDF::DateToText(raw), text) << raw;
@@ -641,6 +644,47 @@ void ExpectInfoAsPdfinfo(const TDocumentInfoPDF& APdf, const std::string& AInfo)
     for (const char* label : {"CreationDate", "ModDate"}) {
         const std::string raw = Field(AInfo, label);
         EXPECT_EQ(InfoValue(APdf, label), raw.empty() ? "0000-00-00 00:00:00" : ReferenceDate(raw)) << label;
+    }
+}
+
+TEST(DocumentInfoPDF, PartialDatesWithAZoneAsPdfinfoReadsThem)
+{
+    // pdfinfo fills the fields a date leaves out (month and day 01, the clock
+    // 00), so ours must be the start of its reading, as long as the date's
+    // fields go; the zone is dropped, not applied, by both.
+    const std::pair<const char*, const char*> dates[] = {
+        {"D:20210413Z", "2021-04-13"},
+        {"D:2021041312Z", "2021-04-13 12:00:00"},
+        {"D:202104131230+02'00'", "2021-04-13 12:30:00"},
+        {"D:202104131230-08'00'", "2021-04-13 12:30:00"},
+        {"D:2021 ", "2021"},
+        {"D:1999Z", "1999"},
+        {"D:199904Z", "1999-04"},
+        {"20210413Z", "2021-04-13"},
+        {"2021041312Z", "2021-04-13 12:00:00"},
+        {"D:20210413123059Z", "2021-04-13 12:30:59"},
+        // A month or day of 00 is none given.
+        {"D:19990000", "1999"},
+        {"D:19990400", "1999-04"},
+    };
+    tktest::TempDir dir;
+    for (const auto& [raw, text] : dates) {
+        SCOPED_TRACE(raw);
+        TPdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+        b.Add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        b.Add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+        b.Add(std::string("<< /Title (t) /CreationDate (") + raw + ") >>");
+        const std::string path = dir.file("date.pdf");
+        tktest::WriteFileBytes(path, b.Finish("/Root 1 0 R /Info 4 0 R"));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(path));
+        EXPECT_EQ(pdf.MetaCreated, text);
+        // "2021-04-13T12:30:00Z" as "2021-04-13 12:30:00".
+        std::string reading = Field(metatest::RunToolOK({"pdfinfo", "-isodates", path}), "CreationDate");
+        ASSERT_GE(reading.size(), 19u) << reading;
+        reading[10] = ' ';
+        EXPECT_EQ(pdf.MetaCreated, reading.substr(0, pdf.MetaCreated.size()));
     }
 }
 

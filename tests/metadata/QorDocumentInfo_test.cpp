@@ -239,33 +239,17 @@ p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()
 print('title=%s|author=%s|desc=%s' % ((p.title or '').strip(), p.values.get('author', ''), p.values.get('description', '')), end='')
 )PY";
 
-TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
+struct THTMLCase {
+    const char* text;
+    const char* values; // title, author, description
+};
+
+// Each page read by us and by the Python script AReference, which prints the
+// same three values.
+void ExpectHTMLValues(const std::vector<THTMLCase>& ACases, const char* AReference)
 {
-    struct Case {
-        const char* text;
-        const char* values; // title, author, description
-    };
-    const Case cases[] = {
-        {"<HTML><HEAD><TITLE\n>Users and groups</TITLE\n></HEAD></HTML>", "title=Users and groups|author=|desc="},
-        {"<html><head><title\t>t</title ><meta\n name=\"description\"\n\tcontent=\"d\"\n></head></html>",
-         "title=t|author=|desc=d"},
-        {"<TITLE>x</title><META NAME=\"author\" CONTENT=\"A1\">", "title=x|author=A1|desc="},
-        {"<title>Arrows</title><meta name=\"description\" content=\"x -> y\"><meta name='author' content='a<b'>",
-         "title=Arrows|author=a<b|desc=x -> y"},
-        {"<title>T</title><meta name=\"description\" content=\"a/b\"/><meta\r\nname=\"author\" content=\"\">",
-         "title=T|author=|desc=a/b"},
-        {"<Title>Mixed</tItLe><meta/><meta name=\"author\"content=\"tight\">", "title=Mixed|author=tight|desc="},
-        // Comments, scripts and styles hold no title or metadata.
-        {"<!--<meta name=\"author\" content=\"old\">--><title>t</title>", "title=t|author=|desc="},
-        {"<!--<title>old</title>--><title>new</title>", "title=new|author=|desc="},
-        {"<script>document.write('<title>x</title>')</script><title>t</title>", "title=t|author=|desc="},
-        {"<title>t</title><style><meta name=\"description\" content=\"s\"></style>", "title=t|author=|desc="},
-        {"<title>t</title><script><!-- <meta name='author' content='s'> --></script>", "title=t|author=|desc="},
-        // A "<" that starts no tag is text.
-        {"<title>1 < 2 and 3 > 2</title>", "title=1 < 2 and 3 > 2|author=|desc="},
-    };
     tktest::TempDir dir;
-    for (const Case& c : cases) {
+    for (const THTMLCase& c : ACases) {
         SCOPED_TRACE(c.text);
         const std::string path = dir.file("page.html");
         tktest::WriteFileBytes(path, c.text);
@@ -274,7 +258,163 @@ TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
         const std::string ours =
             "title=" + info.MetaTitle + "|author=" + info.MetaAuthor + "|desc=" + info.MetaDescription;
         EXPECT_EQ(ours, c.values);
-        EXPECT_EQ(ours, metatest::RunToolOK({"/usr/bin/python3", "-c", kHtmlParserValues, path}));
+        EXPECT_EQ(ours, metatest::RunToolOK({"/usr/bin/python3", "-c", AReference, path}));
+    }
+}
+
+TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
+{
+    ExpectHTMLValues(
+        {
+            {"<HTML><HEAD><TITLE\n>Users and groups</TITLE\n></HEAD></HTML>", "title=Users and groups|author=|desc="},
+            {"<html><head><title\t>t</title ><meta\n name=\"description\"\n\tcontent=\"d\"\n></head></html>",
+             "title=t|author=|desc=d"},
+            {"<TITLE>x</title><META NAME=\"author\" CONTENT=\"A1\">", "title=x|author=A1|desc="},
+            {"<title>Arrows</title><meta name=\"description\" content=\"x -> y\"><meta name='author' content='a<b'>",
+             "title=Arrows|author=a<b|desc=x -> y"},
+            {"<title>T</title><meta name=\"description\" content=\"a/b\"/><meta\r\nname=\"author\" content=\"\">",
+             "title=T|author=|desc=a/b"},
+            {"<Title>Mixed</tItLe><meta/><meta name=\"author\"content=\"tight\">", "title=Mixed|author=tight|desc="},
+            // Comments, scripts and styles hold no title or metadata.
+            {"<!--<meta name=\"author\" content=\"old\">--><title>t</title>", "title=t|author=|desc="},
+            {"<!--<title>old</title>--><title>new</title>", "title=new|author=|desc="},
+            {"<script>document.write('<title>x</title>')</script><title>t</title>", "title=t|author=|desc="},
+            {"<title>t</title><style><meta name=\"description\" content=\"s\"></style>", "title=t|author=|desc="},
+            {"<title>t</title><script><!-- <meta name='author' content='s'> --></script>", "title=t|author=|desc="},
+            // A "<" that starts no tag is text.
+            {"<title>1 < 2 and 3 > 2</title>", "title=1 < 2 and 3 > 2|author=|desc="},
+        },
+        kHtmlParserValues);
+}
+
+// The title, author and description as html5lib, which parses as browsers do, reads them.
+const char* const kHtml5libValues = R"PY(
+import sys, html5lib
+doc = html5lib.parse(open(sys.argv[1], encoding='utf-8').read(), namespaceHTMLElements=False)
+title = doc.find('.//title')
+def meta(name):
+    found = [m.get('content', '') for m in doc.iter('meta') if m.get('name', '').lower() == name]
+    return found[0] if found else ''
+print('title=%s|author=%s|desc=%s' % ((title.text or '').strip() if title is not None else '', meta('author'),
+                                      meta('description')), end='')
+)PY";
+
+TEST(DocumentInfo, HTMLEndsAndReferencesAsBrowsersReadThem)
+{
+    ExpectHTMLValues(
+        {
+            // A cut page: the text up to the end is the title's.
+            {"<html><head><title>cut title", "title=cut title|author=|desc="},
+            {"<title>Cut &amp; kept\n", "title=Cut & kept|author=|desc="},
+            // "--!>" ends a comment.
+            {"<!-- old --!><title>new</title>", "title=new|author=|desc="},
+            {"<!--<title>old</title>--!><title>new</title>", "title=new|author=|desc="},
+            {"<!-- a -- b --!> <title>t</title>", "title=t|author=|desc="},
+            {"<!-- never closed <title>x</title>", "title=|author=|desc="},
+            // Names HTML reads without their ";".
+            {"<title>&copy 2020 &amp Co &ampx</title>", "title=\xC2\xA9 2020 & Co &x|author=|desc="},
+            {"<meta name='author' content='Caf&eacute &amp Co'><meta name='description' content='&lt;a&gt b'>",
+             "title=|author=Caf\xC3\xA9 & Co|desc=<a> b"},
+        },
+        kHtml5libValues);
+}
+
+// Writes pages whose title is in a declared code page; argv: the folder, then
+// per page its form, the label declared, the codec that writes the bytes, the
+// title. Prints per page the title Python's html.parser reads from the bytes
+// decoded as browsers do: by the mark, else by the declaration when Python
+// knows it, else as UTF-8 when they are UTF-8 and Windows-1252 when not.
+const char* const kDeclaredCodePages = R"PY(
+import sys, codecs, html.parser
+class P(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True); self.title = None; self.inTitle = False
+    def handle_starttag(self, tag, attrs):
+        if tag == 'title' and self.title is None: self.inTitle = True; self.title = ''
+    def handle_endtag(self, tag):
+        if tag == 'title': self.inTitle = False
+    def handle_data(self, data):
+        if self.inTitle: self.title += data
+def known(label):
+    try: return codecs.lookup(label) is not None
+    except LookupError: return False
+folder, args = sys.argv[1], sys.argv[2:]
+browser = {'iso-8859-1': 'cp1252', 'shift_jis': 'cp932', 'gbk': 'gb18030'}
+for i in range(0, len(args), 4):
+    form, label, codec, title = args[i:i + 4]
+    declare = {'meta': '<meta charset="%s">', 'upper': "<META CHARSET='%s'>", 'unquoted': '<meta charset=%s>',
+               'reversed': '<meta content="text/html; charset=%s" http-equiv=Content-Type>',
+               'commented': '<!-- <meta charset="utf-8"> --><meta name=x content="charset=koi8-r"><meta charset="%s">',
+               'http-equiv': '<meta http-equiv="Content-Type" content="text/html; charset=%s">',
+               'late': '<!--' + ' ' * 1024 + '--><meta charset="%s">'}[form.split('+')[0]] % label
+    page = '<html><head>%s<title>%s</title></head><body></body></html>' % (declare, title)
+    data = page.encode(codec)
+    if form.endswith('+bom'):
+        data = {'utf-8': codecs.BOM_UTF8, 'utf-16-le': codecs.BOM_UTF16_LE}[codec] + data
+    open('%s/%d.html' % (folder, i // 4), 'wb').write(data)
+    if form.endswith('+bom'): reading = codec
+    elif form != 'late' and label.lower() in browser: reading = browser[label.lower()]
+    elif form != 'late' and known(label): reading = label
+    else:
+        try: data.decode('utf-8'); reading = 'utf-8'
+        except UnicodeDecodeError: reading = 'cp1252'
+    p = P(); p.feed(data.decode(reading).lstrip('\ufeff')); p.close()
+    print(p.title.strip())
+)PY";
+
+TEST(DocumentInfo, HTMLInTheCodePageItDeclares)
+{
+    struct Case {
+        // How the page declares: meta, upper (upper case, single quotes),
+        // unquoted, http-equiv, reversed (content first, unquoted
+        // http-equiv), commented (after one in a comment and a content
+        // without http-equiv), late (after its first 1,024 bytes); "+bom"
+        // adds a mark.
+        const char* form;
+        const char* label;
+        const char* codec; // Python's codec for the bytes
+        const char* title;
+    };
+    const Case cases[] = {
+        {"meta", "windows-1251", "cp1251", "Привет мир"},
+        {"http-equiv", "windows-1251", "cp1251", "Привет мир"},
+        {"http-equiv", "KOI8-R", "koi8_r", "Привет мир"},
+        {"unquoted", "windows-1251", "cp1251", "Привет мир"},
+        {"reversed", "KOI8-R", "koi8_r", "Привет мир"},
+        {"commented", "windows-1251", "cp1251", "Привет мир"},
+        {"meta", "GBK", "gbk", "你好，世界"},
+        {"upper", "gb2312", "gb2312", "简体中文网页"},
+        // Pages labelled Shift_JIS are written in Microsoft's form (0x8160 "～").
+        {"meta", "Shift_JIS", "cp932", "こんにちは世界 ～ カタカナ"},
+        {"http-equiv", "windows-1250", "cp1250", "Příliš žluťoučký kůň"},
+        {"upper", "ISO-8859-2", "iso8859_2", "Zażółć gęślą jaźń"},
+        // Latin-1 is read as Windows-1252, as browsers read it.
+        {"meta", "iso-8859-1", "cp1252", "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\x9Cquoted\xE2\x80\x9D"},
+        {"meta", "utf-8", "utf-8", "Grüße"},
+        // The mark wins over a contrary declaration.
+        {"meta+bom", "windows-1251", "utf-8", "Привет мир"},
+        {"meta+bom", "windows-1251", "utf-16-le", "Привет мир"},
+        // No declaration the reader may take: detected (Windows-1252 for bytes
+        // that are no UTF-8).
+        {"late", "windows-1251", "cp1251", "Привет мир"},
+        {"meta", "x-no-such-page", "utf-8", "Grüße"},
+        {"meta", "x-no-such-page", "cp1252", "Caf\xC3\xA9"},
+    };
+    tktest::TempDir dir;
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", kDeclaredCodePages, dir.str()};
+    for (const Case& c : cases)
+        args.insert(args.end(), {c.form, c.label, c.codec, c.title});
+    std::istringstream expected(metatest::RunToolOK(args));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].form) + " " + cases[i].label + " " + cases[i].codec);
+        std::string title;
+        std::getline(expected, title);
+        TDocumentInfo info;
+        ASSERT_TRUE(info.ReadFromFile(dir.file(std::to_string(i) + ".html")));
+        EXPECT_EQ(info.MetaTitle, title);
+        if (std::string_view(cases[i].form) != "late" && !std::string_view(cases[i].label).starts_with("x-")) {
+            EXPECT_EQ(info.MetaTitle, cases[i].title);
+        }
     }
 }
 
@@ -288,6 +428,8 @@ TEST(DocumentInfo, HugeRTFAndHTMLAreReadOnlyAsFarAsTheirTextIsKept)
     const Case cases[] = {
         {"huge.rtf", R"({\rtf1{\info{\title Big}}})", "Big"},
         {"huge.html", "<html><head><title>Big</title></head><body>", "Big"},
+        {"declared.html", "<html><head><meta charset=\"koi8-r\"><title>\xF4\xC9\xD4\xD5\xCC</title><body>",
+         "\xD0\xA2\xD0\xB8\xD1\x82\xD1\x83\xD0\xBB"},
         // What lies past the kept text is never seen.
         {"late.html", std::string(kDocDOMMaxTextSize, ' ') + "<title>Late</title>", ""},
     };
