@@ -38,7 +38,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <string.h> // strcasestr
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -140,18 +139,6 @@ void FilterAt(int32_t ACount)
     Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "strcasestr", Median(reference), 1.5);
 }
 
-// Thread CPU time of one step: the filter and its references run on one
-// thread, and a busy machine that takes the processor away during a run
-// does not count against either side.
-double CpuSeconds(const std::function<void()>& AWork)
-{
-    timespec start{}, end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    AWork();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
-
 // Words of other scripts as they occur in real file names: accented Latin,
 // Greek, Cyrillic, Turkish (with its dotless i), German with sharp s, and
 // scripts without case.
@@ -251,13 +238,13 @@ void RegexFilterOn(const char* ALabel, const std::vector<std::string>& APaths, c
     std::vector<int32_t> found;
     const auto runOurs = [&] {
         SetFilterOn(store, false);
-        ours.push_back(CpuSeconds([&] { SetFilterOn(store, true); }));
+        ours.push_back(tkbench::CpuSeconds([&] { SetFilterOn(store, true); }));
         rows = store.RowCount();
         shown = store.FilterIndexMap;
     };
     const auto runReference = [&] {
         matched = 0;
-        reference.push_back(CpuSeconds([&] {
+        reference.push_back(tkbench::CpuSeconds([&] {
             for (const TFileListViewItem& item : store.Items) {
                 const std::string& path = item.Path.str();
                 matched += pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(path.data()), path.size(), 0, 0, data,
