@@ -314,8 +314,8 @@ struct TOtherScriptPattern {
     bool CaseSensitive;
 };
 const TOtherScriptPattern kOtherScriptPatterns[] = {
-    {".*grüße.*", false},    {".*straße.*", false},    {".*Straße.*", true},      {".*русский.*", false},
-    {".*Русский.*", true},   {".*/Русский/.*", true},  {".*ελληνικά.*", false}, {".*Ελληνικά.*", true},
+    {".*grüße.*", false},  {".*straße.*", false},   {".*Straße.*", true},    {".*русский.*", false},
+    {".*Русский.*", true}, {".*/Русский/.*", true}, {".*ελληνικά.*", false}, {".*Ελληνικά.*", true},
 };
 
 void RegexFilterOtherScripts(int32_t ACount)

@@ -18,7 +18,6 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -79,7 +78,9 @@ TTimes Measure(const QString& AText, const QFont& AFont)
         const auto runOurs = [&] {
             ours.push_back(tkbench::CpuSeconds([&] { times.Lines = MessageLines(AText, metrics, kWidth).size(); }));
         };
-        const auto runQt = [&] { qt.push_back(tkbench::CpuSeconds([&] { times.QtLineCount = QtLines(AText, AFont); })); };
+        const auto runQt = [&] {
+            qt.push_back(tkbench::CpuSeconds([&] { times.QtLineCount = QtLines(AText, AFont); }));
+        };
         if (run % 2 == 0) {
             runOurs();
             runQt();
@@ -104,9 +105,8 @@ void Rows(const char* AKind, QString (*AMake)(int), const QFont& AFont)
         const double perCharacter = times.Ours / length;
         if (perCharacterFirst == 0)
             perCharacterFirst = perCharacter;
-        std::printf("message lines, %-8s %7d chars: ours %8.1f ms (%lld lines), QTextLayout %7.1f ms (%d lines)",
-                    AKind, length, times.Ours * 1000, static_cast<long long>(times.Lines), times.Qt * 1000,
-                    times.QtLineCount);
+        std::printf("message lines, %-8s %7d chars: ours %8.1f ms (%lld lines), QTextLayout %7.1f ms (%d lines)", AKind,
+                    length, times.Ours * 1000, static_cast<long long>(times.Lines), times.Qt * 1000, times.QtLineCount);
         if (length == 160000)
             std::printf(", goal: under 200 ms%s", times.Ours < 0.2 ? "" : "  MISSED");
         if (length > lengths.front()) {

@@ -173,7 +173,8 @@ uint32_t RequiredCharOutsideAscii(std::string_view APattern)
             if (i == std::string_view::npos)
                 return 0;
         } else if (c == '(') {
-            if (i + 1 < n && (APattern[i + 1] == '*' || (APattern[i + 1] == '?' && (i + 2 >= n || APattern[i + 2] != ':'))))
+            if (i + 1 < n &&
+                (APattern[i + 1] == '*' || (APattern[i + 1] == '?' && (i + 2 >= n || APattern[i + 2] != ':'))))
                 return 0;
             ++depth;
             ++i;

@@ -85,8 +85,7 @@ void BreakLine(const QString& ALine, const QFontMetrics& AMetrics, int AWidth, Q
         return fit;
     };
     const auto firstAfter = [](const std::vector<qsizetype>& ACandidates, qsizetype AAt) {
-        return static_cast<size_t>(std::upper_bound(ACandidates.begin(), ACandidates.end(), AAt) -
-                                   ACandidates.begin());
+        return static_cast<size_t>(std::upper_bound(ACandidates.begin(), ACandidates.end(), AAt) - ACandidates.begin());
     };
 
     // A whole line that fits stays as it is, blanks and all.
@@ -125,8 +124,8 @@ void BreakLine(const QString& ALine, const QFontMetrics& AMetrics, int AWidth, Q
             // No break fits: as many characters as fit, one at least.
             if (lastCharacter < 0)
                 lastCharacter = lastFitting(ends, nextEnd, start, endsGuess, true);
-            const size_t taken = lastCharacter >= static_cast<ptrdiff_t>(nextEnd) ? static_cast<size_t>(lastCharacter)
-                                                                                 : nextEnd;
+            const size_t taken =
+                lastCharacter >= static_cast<ptrdiff_t>(nextEnd) ? static_cast<size_t>(lastCharacter) : nextEnd;
             end = ends[taken];
             endsGuess = taken - nextEnd + 1;
         }

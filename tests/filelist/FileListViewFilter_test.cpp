@@ -245,6 +245,21 @@ TIntArray OutsideAscii(const std::vector<std::string>& ATexts, const TIntArray& 
     return out;
 }
 
+// Every character from AFirst up to the last plane that holds letters with
+// a case, each alone as a text.
+std::vector<std::string> EveryCharacterFrom(uint32_t AFirst)
+{
+    std::vector<std::string> texts;
+    for (uint32_t c = AFirst; c < 0x20000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::string text;
+        AppendUTF8(text, c);
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 // Every character up to the last plane that holds letters with a case, each
 // alone as a text: a regular expression ignoring case answers on it as the
 // upper-case pattern on its upper-case form, under patterns that ask about
@@ -253,14 +268,7 @@ TIntArray OutsideAscii(const std::vector<std::string>& ATexts, const TIntArray& 
 // change (the combining iota below becomes a letter), and any character.
 TEST(FileListViewFilterIgnoringCase, EveryCharacterAnswersAsItsUpperCaseForm)
 {
-    std::vector<std::string> texts;
-    for (uint32_t c = 0x80; c < 0x20000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        std::string text;
-        AppendUTF8(text, c);
-        texts.push_back(std::move(text));
-    }
+    const std::vector<std::string> texts = EveryCharacterFrom(0x80);
     TFileListViewStore store;
     FillStore(store, texts);
     Writable(store).FilterOn = true;
@@ -281,20 +289,15 @@ TEST(FileListViewFilterIgnoringCase, EveryCharacterAnswersAsItsUpperCaseForm)
 // the upper-case pattern on the upper-case forms.
 TEST(FileListViewFilterIgnoringCase, LettersOutsideAsciiAnswerAsTheirUpperCaseForms)
 {
-    std::vector<std::string> texts;
-    for (uint32_t c = 1; c < 0x20000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        std::string text;
-        AppendUTF8(text, c);
-        texts.push_back(std::move(text));
-    }
+    const std::vector<std::string> texts = EveryCharacterFrom(1);
     TFileListViewStore store;
     FillStore(store, texts);
     Writable(store).FilterOn = true;
-    for (const char* pattern : {"ß", "ẞ", "ü", "Ü", "\u212A", "k", "Ω", "\u2126", "ω", "Å", "\u212B", "ſ", "İ", "ı", "ς", "σ",
-                                "µ", "ǅ", "Ꭰ", "ꭰ", "ͅ", "ﬁ", "[ß]", "ß|k", "ä.", "\\Qß\\E", "(?:ж)+", "ä?.", "ä*.", "ä{0,2}.",
-                                "(ä)?.", "(?:ä|x)", "x|ä", "(?=.)ä?.", "[]ä]", "\\ää?"}) {
+    for (const char* pattern :
+         {"ß",   "ẞ",      "ü",       "Ü",     "\u212A",  "k",   "Ω",        "\u2126",  "ω",
+          "Å",   "\u212B", "ſ",       "İ",     "ı",       "ς",   "σ",        "µ",       "ǅ",
+          "Ꭰ",   "ꭰ",    "ͅ",        "ﬁ",     "[ß]",     "ß|k", "ä.",       "\\Qß\\E", "(?:ж)+",
+          "ä?.", "ä*.",    "ä{0,2}.", "(ä)?.", "(?:ä|x)", "x|ä", "(?=.)ä?.", "[]ä]",    "\\ää?"}) {
         store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
         ApplyFilter(store);
         EXPECT_EQ(store.FilterIndexMap, UpperFormMatches(texts, pattern)) << "\"" << pattern << "\"";
@@ -333,9 +336,10 @@ std::vector<std::string> RealPathsMixing(const std::vector<std::string>& AWords)
 // (which switches ignoring case off).
 TEST(FileListViewFilterIgnoringCase, RealPathsMixingScriptsAnswerAsTheirUpperCaseForms)
 {
-    std::vector<std::string> texts = RealPathsMixing(
-        {"Grüße", "Ελληνικά", "Русский", "中文", "façade", "Ærø",  "Diyarbakır", "İzmir", "Straße", "STRAẞE", "ſtark",
-         "5 K",   "Ωmega",    "Ω",       "Åre",  "ǅemal",  "ꭰꮳ", "ა",          "ͅ",      "ﬁle",    "ς",      "Łódź"});
+    std::vector<std::string> texts =
+        RealPathsMixing({"Grüße",  "Ελληνικά", "Русский", "中文", "façade", "Ærø", "Diyarbakır", "İzmir",
+                         "Straße", "STRAẞE",   "ſtark",   "5 K",  "Ωmega",  "Ω",   "Åre",        "ǅemal",
+                         "ꭰꮳ", "ა",        "ͅ",        "ﬁle",  "ς",      "Łódź"});
     ASSERT_GT(texts.size(), 1000u) << "too few paths below /usr";
     TFileListViewStore store;
     FillStore(store, texts);
@@ -351,8 +355,8 @@ TEST(FileListViewFilterIgnoringCase, RealPathsMixingScriptsAnswerAsTheirUpperCas
             << "\"" << pattern << "\"";
     }
     // Patterns with letters of other scripts, on every row.
-    for (const char* pattern : {".*grüße.*", ".*straße.*", ".*STRAẞE.*", ".*русский.*", ".*/Русский/.*",
-                                ".*ελληνικά.*", ".*ς.*", ".*ω.*", ".*ǆ.*", ".*[0-9] \u212A.*", "[^é]*ſ.*"}) {
+    for (const char* pattern : {".*grüße.*", ".*straße.*", ".*STRAẞE.*", ".*русский.*", ".*/Русский/.*", ".*ελληνικά.*",
+                                ".*ς.*", ".*ω.*", ".*ǆ.*", ".*[0-9] \u212A.*", "[^é]*ſ.*"}) {
         store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
         ApplyFilter(store);
         EXPECT_EQ(store.FilterIndexMap, UpperFormMatches(texts, pattern)) << "\"" << pattern << "\"";
@@ -365,10 +369,9 @@ TIntArray Pcre2Matches(const std::vector<std::string>& ATexts, const std::string
 {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code_8* code = pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(APattern.data()), APattern.size(),
-                                         PCRE2_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED |
-                                             (ACaseless ? PCRE2_CASELESS : 0u),
-                                         &error, &offset, nullptr);
+    pcre2_code_8* code = pcre2_compile_8(
+        reinterpret_cast<PCRE2_SPTR8>(APattern.data()), APattern.size(),
+        PCRE2_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED | (ACaseless ? PCRE2_CASELESS : 0u), &error, &offset, nullptr);
     EXPECT_NE(code, nullptr) << APattern;
     TIntArray out;
     if (code == nullptr)
@@ -398,9 +401,9 @@ TEST(FileListViewFilterRegularExpressions, PatternsInOtherScriptsFindPcre2sRows)
     TFileListViewStore store;
     FillStore(store, texts);
     Writable(store).FilterOn = true;
-    for (const char* pattern : {".*grüße.*", ".*straße.*", ".*Straße.*", ".*русский.*", ".*Русский.*",
-                                ".*/Русский/.*", ".*ελληνικά.*", ".*Ελληνικά.*", ".*(ö|ø).*", ".*[а-я]+.*",
-                                "(?i).*GRÜßE.*", ".*ö?/usr.*", ".*/usr/.*|.*ü.*", ".*Ü{0}.*"}) {
+    for (const char* pattern :
+         {".*grüße.*", ".*straße.*", ".*Straße.*", ".*русский.*", ".*Русский.*", ".*/Русский/.*", ".*ελληνικά.*",
+          ".*Ελληνικά.*", ".*(ö|ø).*", ".*[а-я]+.*", "(?i).*GRÜßE.*", ".*ö?/usr.*", ".*/usr/.*|.*ü.*", ".*Ü{0}.*"}) {
         for (const bool caseless : {true, false}) {
             // Upper-casing would make "(?i)" an unknown option.
             if (caseless && std::string_view(pattern).starts_with("(?i)"))

@@ -88,11 +88,21 @@ QString MixedText(int ALength, unsigned ASeed)
     QString text;
     while (text.size() < ALength) {
         switch (random() % 40) {
-        case 0: text += QStringLiteral("/usr/share/vendaromedia/tinkola/palettes/"); break;
-        case 1: text += QString(static_cast<qsizetype>(60 + random() % 200), QLatin1Char('w')); break;
-        case 2: text += QLatin1Char('\t'); break;
-        case 3: text += QStringLiteral("\r\n"); break;
-        default: text += QString(static_cast<qsizetype>(1 + random() % 14), QChar(static_cast<char16_t>(u'a' + random() % 26)));
+        case 0:
+            text += QStringLiteral("/usr/share/vendaromedia/tinkola/palettes/");
+            break;
+        case 1:
+            text += QString(static_cast<qsizetype>(60 + random() % 200), QLatin1Char('w'));
+            break;
+        case 2:
+            text += QLatin1Char('\t');
+            break;
+        case 3:
+            text += QStringLiteral("\r\n");
+            break;
+        default:
+            text +=
+                QString(static_cast<qsizetype>(1 + random() % 14), QChar(static_cast<char16_t>(u'a' + random() % 26)));
         }
         text += QString(static_cast<qsizetype>(1 + random() % 3 / 2 + random() % 3 / 2), QLatin1Char(' '));
     }
