@@ -316,6 +316,8 @@ struct TOtherScriptPattern {
 const TOtherScriptPattern kOtherScriptPatterns[] = {
     {".*grüße.*", false},  {".*straße.*", false},   {".*Straße.*", true},    {".*русский.*", false},
     {".*Русский.*", true}, {".*/Русский/.*", true}, {".*ελληνικά.*", false}, {".*Ελληνικά.*", true},
+    {".*(grüße|straße).*", false}, {".*(grüße|straße).*", true}, {".*[äöü].*", false},
+    {".*(русский|ελληνικά).*", false}, {".*/(Ελληνικά|Русский)/.*", true},
 };
 
 void RegexFilterOtherScripts(int32_t ACount)

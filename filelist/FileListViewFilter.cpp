@@ -31,9 +31,12 @@ struct TCharsToFind {
     bool Empty() const { return Texts.empty(); }
 
     // Whether AText holds none of the characters (a search for each, which
-    // looks for its first byte as memchr does).
+    // looks for its first byte as memchr does; for more than two, past the
+    // ASCII bytes, found in one pass, first).
     bool NoneIn(std::string_view AText) const
     {
+        if (Texts.size() > 2)
+            AText.remove_prefix(FirstNonAscii(AText));
         for (const std::string& text : Texts)
             if (AText.find(text) != std::string_view::npos)
                 return false;
@@ -55,8 +58,8 @@ struct TPreparedEntry {
     std::unique_ptr<TRegExprA> Pattern;
     std::unique_ptr<TRegExprWholeA> PatternWhole;
     bool PatternCompiled = false;
-    // A character outside ASCII that every match of Pattern holds (see
-    // RequiredCharOutsideAscii), when there is one: a text without it is
+    // Characters outside ASCII one of which every match of Pattern holds
+    // (see TRequiredChars), when there are such: a text without any is
     // passed over without the engine, as most are.
     TCharsToFind PatternRequires;
     // The upper-case pattern compiled ignoring case, for texts as they are
@@ -69,7 +72,8 @@ struct TPreparedEntry {
     std::vector<uint32_t> CaselessPartingChars;
     TCharsToFind CaselessParting;
     // The characters one of which every match of CaselessPattern holds on
-    // the texts it takes (ignoring case, that required character's).
+    // the texts it takes (those the required characters match ignoring
+    // case).
     TCharsToFind CaselessRequires;
     // CaselessPattern also answers for texts outside ASCII whose characters
     // all keep their answers ignoring case (see FitsEveryText).
@@ -147,57 +151,117 @@ size_t ClassEnd(std::string_view APattern, size_t AFrom)
     return std::string_view::npos;
 }
 
-// A character outside ASCII that every match of APattern holds as it is:
-// the first that stands at the pattern's top level, outside classes and
-// escapes, with no quantifier after it that lets it be left out. 0 where
-// the pattern shows none that this scan is sure of: alternatives at the top
-// level, a group other than "(...)" and "(?:...)" (an option may switch
-// ignoring case on, a lookaround or a condition holds no text), a verb, a
-// quoted run.
-uint32_t RequiredCharOutsideAscii(std::string_view APattern)
-{
-    uint32_t found = 0;
-    int depth = 0;
-    const size_t n = APattern.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = APattern[i];
+// The characters outside ASCII of which every match of a pattern holds one
+// at least, as they stand: in a row of items, the first that gives such a
+// set and that no quantifier may drop (a character outside ASCII, a class
+// of such characters alone, a group "(...)" or "(?:...)" all of whose
+// alternatives give one); for alternatives, all of theirs together, when
+// every one gives a set. Empty where the pattern shows none that this scan
+// is sure of; any other group (an option may switch ignoring case on, a
+// lookaround or a condition holds no text), a verb or a quoted run makes
+// it give none at all.
+class TRequiredChars {
+public:
+    explicit TRequiredChars(std::string_view APattern) : pattern_(APattern) { }
+
+    std::vector<uint32_t> Find()
+    {
+        std::vector<uint32_t> found = Alternatives();
+        if (refused_ || at_ != pattern_.size())
+            return {};
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+private:
+    // Alternatives up to a ")" or the end.
+    std::vector<uint32_t> Alternatives()
+    {
+        std::vector<uint32_t> all;
+        bool everyOne = true;
+        for (;;) {
+            std::vector<uint32_t> first;
+            while (!refused_ && at_ < pattern_.size() && pattern_[at_] != '|' && pattern_[at_] != ')') {
+                std::vector<uint32_t> item = Item();
+                if (first.empty())
+                    first = std::move(item);
+            }
+            if (refused_)
+                return {};
+            everyOne = everyOne && !first.empty();
+            all.insert(all.end(), first.begin(), first.end());
+            if (at_ >= pattern_.size() || pattern_[at_] != '|')
+                break;
+            ++at_;
+        }
+        return everyOne ? all : std::vector<uint32_t>();
+    }
+
+    // One item and the quantifier after it.
+    std::vector<uint32_t> Item()
+    {
+        const size_t n = pattern_.size();
+        const char c = pattern_[at_];
+        std::vector<uint32_t> found;
         if (c == '\\') {
-            if (i + 1 < n && APattern[i + 1] == 'Q')
-                return 0;
-            i += 2;
-            while (i < n && (static_cast<unsigned char>(APattern[i]) & 0xC0) == 0x80)
-                ++i;
+            if (at_ + 1 < n && pattern_[at_ + 1] == 'Q')
+                refused_ = true;
+            at_ += 2;
+            while (at_ < n && (static_cast<unsigned char>(pattern_[at_]) & 0xC0) == 0x80)
+                ++at_;
         } else if (c == '[') {
-            i = ClassEnd(APattern, i);
-            if (i == std::string_view::npos)
-                return 0;
+            const size_t end = ClassEnd(pattern_, at_);
+            if (end == std::string_view::npos) {
+                refused_ = true;
+                return {};
+            }
+            // Characters outside ASCII alone, each as itself.
+            for (size_t i = at_ + 1; i + 1 < end;) {
+                uint32_t codePoint = 0;
+                const size_t length = static_cast<unsigned char>(pattern_[i]) < 0x80 ? 0 : DecodeUTF8(pattern_, i, codePoint);
+                if (length == 0) {
+                    found.clear();
+                    break;
+                }
+                found.push_back(codePoint);
+                i += length;
+            }
+            at_ = end;
         } else if (c == '(') {
-            if (i + 1 < n &&
-                (APattern[i + 1] == '*' || (APattern[i + 1] == '?' && (i + 2 >= n || APattern[i + 2] != ':'))))
-                return 0;
-            ++depth;
-            ++i;
-        } else if (c == ')') {
-            --depth;
-            ++i;
-        } else if (c == '|' && depth <= 0) {
-            return 0;
+            if (at_ + 1 < n &&
+                (pattern_[at_ + 1] == '*' || (pattern_[at_ + 1] == '?' && (at_ + 2 >= n || pattern_[at_ + 2] != ':')))) {
+                refused_ = true;
+                return {};
+            }
+            at_ += at_ + 1 < n && pattern_[at_ + 1] == '?' ? 3 : 1;
+            found = Alternatives();
+            if (at_ >= n) {
+                refused_ = true;
+                return {};
+            }
+            ++at_; // ")"
         } else if (static_cast<unsigned char>(c) >= 0x80) {
             uint32_t codePoint = 0;
-            const size_t length = DecodeUTF8(APattern, i, codePoint);
-            if (length == 0)
-                return 0;
-            i += length;
-            const bool optional = i < n && (APattern[i] == '?' || APattern[i] == '*' || APattern[i] == '{');
-            if (depth == 0 && !optional && found == 0)
-                found = codePoint;
+            const size_t length = DecodeUTF8(pattern_, at_, codePoint);
+            if (length == 0) {
+                refused_ = true;
+                return {};
+            }
+            found.push_back(codePoint);
+            at_ += length;
         } else {
-            ++i;
+            ++at_;
         }
+        if (at_ < n && (pattern_[at_] == '?' || pattern_[at_] == '*' || pattern_[at_] == '{'))
+            found.clear();
+        return found;
     }
-    return found;
-}
+
+    std::string_view pattern_;
+    size_t at_ = 0;
+    bool refused_ = false;
+};
 
 // The upper-case pattern AUpper's characters outside ASCII, each taken as a
 // letter wherever it stands: ignoring case matches one of them with the
@@ -283,8 +347,10 @@ std::unique_ptr<TRegExprA> CaselessForm(const std::string& AUpper, std::vector<u
 // range past "Z": "[`-{]" takes "a" ignoring case, while the upper-case
 // "A" is not in it). So: no back-reference by name (those by number are
 // kept out by CaselessForm), no "(?^", and every class such that each of
-// its lower-case letters comes with its upper-case one; a class this scan
-// does not follow keeps the pattern out.
+// its lower-case letters comes with its upper-case one and its characters
+// outside ASCII stand alone (each answers as a letter of the pattern does,
+// see FindPartingChars; a range that ends outside ASCII does not); a class
+// this scan does not follow keeps the pattern out.
 bool FitsEveryText(const std::string& AUpper)
 {
     if (AUpper.find("(?P=") != std::string::npos || AUpper.find("(?^") != std::string::npos)
@@ -347,8 +413,20 @@ bool FitsEveryText(const std::string& AUpper)
                 } else {
                     last = static_cast<unsigned char>(AUpper[i++]);
                 }
+                if (last >= 128)
+                    return false;
                 for (int v = previous; v <= last && v < 128; ++v)
                     in[static_cast<size_t>(v)] = true;
+                previous = -1;
+                continue;
+            } else if (static_cast<unsigned char>(AUpper[i]) >= 0x80) {
+                // A character outside ASCII stands for itself, as a letter
+                // of the pattern (see FindPartingChars); not in a range.
+                uint32_t codePoint = 0;
+                const size_t length = DecodeUTF8(AUpper, i, codePoint);
+                i += length;
+                if (length == 0 || (i + 1 < n && AUpper[i] == '-' && AUpper[i + 1] != ']'))
+                    return false;
                 previous = -1;
                 continue;
             } else {
@@ -585,16 +663,18 @@ void TFileListViewStore::RebuildFilterMap()
             prepared.Pattern = std::make_unique<TRegExprA>(prepared.Text);
             prepared.PatternCompiled = prepared.Pattern->Compile();
             prepared.PatternWhole = std::make_unique<TRegExprWholeA>(*prepared.Pattern);
-            const uint32_t required = RequiredCharOutsideAscii(prepared.Text);
-            if (required != 0)
-                prepared.PatternRequires = TCharsToFind({required});
+            const std::vector<uint32_t> required = TRequiredChars(prepared.Text).Find();
+            prepared.PatternRequires = TCharsToFind(required);
             if (entry.IgnoreCase && prepared.PatternCompiled)
                 prepared.CaselessPattern = CaselessForm(prepared.Text, prepared.CaselessPartingChars);
             if (prepared.CaselessPattern) {
                 prepared.CaselessWhole = std::make_unique<TRegExprWholeA>(*prepared.CaselessPattern);
                 prepared.CaselessParting = TCharsToFind(prepared.CaselessPartingChars);
-                if (required != 0)
-                    prepared.CaselessRequires = TCharsToFind(CaselessMatches(required));
+                std::vector<uint32_t> caselessRequired;
+                for (const uint32_t c : required)
+                    for (const uint32_t match : CaselessMatches(c))
+                        caselessRequired.push_back(match);
+                prepared.CaselessRequires = TCharsToFind(caselessRequired);
             }
             prepared.CaselessFitsEveryText = prepared.CaselessPattern && FitsEveryText(prepared.Text);
         }

@@ -297,7 +297,9 @@ TEST(FileListViewFilterIgnoringCase, LettersOutsideAsciiAnswerAsTheirUpperCaseFo
          {"ß",   "ẞ",      "ü",       "Ü",     "\u212A",  "k",   "Ω",        "\u2126",  "ω",
           "Å",   "\u212B", "ſ",       "İ",     "ı",       "ς",   "σ",        "µ",       "ǅ",
           "Ꭰ",   "ꭰ",    "ͅ",        "ﬁ",     "[ß]",     "ß|k", "ä.",       "\\Qß\\E", "(?:ж)+",
-          "ä?.", "ä*.",    "ä{0,2}.", "(ä)?.", "(?:ä|x)", "x|ä", "(?=.)ä?.", "[]ä]",    "\\ää?"}) {
+          "ä?.", "ä*.",    "ä{0,2}.", "(ä)?.", "(?:ä|x)", "x|ä", "(?=.)ä?.", "[]ä]",    "\\ää?",
+          "[äöü]", "[^ä]", "[ä-ü]", "[a-ä]", "[äk]", "[ſä]", "[ßs]", "[ä-]", "[ω\\d]", "(ä|ö).", "[äö].", "(ä|ö)?.", "[äö]?.", "((ä)|(ö))", "(ä|ö|x)",
+          "ä+?"}) {
         store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
         ApplyFilter(store);
         EXPECT_EQ(store.FilterIndexMap, UpperFormMatches(texts, pattern)) << "\"" << pattern << "\"";
@@ -356,7 +358,8 @@ TEST(FileListViewFilterIgnoringCase, RealPathsMixingScriptsAnswerAsTheirUpperCas
     }
     // Patterns with letters of other scripts, on every row.
     for (const char* pattern : {".*grüße.*", ".*straße.*", ".*STRAẞE.*", ".*русский.*", ".*/Русский/.*", ".*ελληνικά.*",
-                                ".*ς.*", ".*ω.*", ".*ǆ.*", ".*[0-9] \u212A.*", "[^é]*ſ.*"}) {
+                                ".*ς.*", ".*ω.*", ".*ǆ.*", ".*[0-9] \u212A.*", "[^é]*ſ.*",
+                                ".*[äöü].*", ".*[ßẞ].*", "[^ß]*"}) {
         store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
         ApplyFilter(store);
         EXPECT_EQ(store.FilterIndexMap, UpperFormMatches(texts, pattern)) << "\"" << pattern << "\"";
@@ -403,7 +406,8 @@ TEST(FileListViewFilterRegularExpressions, PatternsInOtherScriptsFindPcre2sRows)
     Writable(store).FilterOn = true;
     for (const char* pattern :
          {".*grüße.*", ".*straße.*", ".*Straße.*", ".*русский.*", ".*Русский.*", ".*/Русский/.*", ".*ελληνικά.*",
-          ".*Ελληνικά.*", ".*(ö|ø).*", ".*[а-я]+.*", "(?i).*GRÜßE.*", ".*ö?/usr.*", ".*/usr/.*|.*ü.*", ".*Ü{0}.*"}) {
+          ".*Ελληνικά.*", ".*(ö|ø).*", ".*[а-я]+.*", "(?i).*GRÜßE.*", ".*ö?/usr.*", ".*/usr/.*|.*ü.*", ".*Ü{0}.*",
+                                ".*(grüße|straße).*", ".*[äöü].*", ".*(русский|ελληνικά).*", ".*(ü|/usr).*"}) {
         for (const bool caseless : {true, false}) {
             // Upper-casing would make "(?i)" an unknown option.
             if (caseless && std::string_view(pattern).starts_with("(?i)"))
