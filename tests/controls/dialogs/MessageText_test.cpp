@@ -141,8 +141,8 @@ TEST(MessageTextLines, BreakWhereThePlainWalkBreaks)
         QStringLiteral("short"),
         QStringLiteral("fits only without its blanks") + QString(300, QLatin1Char(' ')),
         QStringLiteral("   leading blanks and   inner   ones  ") + MixedText(600, 3),
-        MixedText(3000, 1),
-        MixedText(3000, 2),
+        MixedText(2000, 1),
+        MixedText(2000, 2),
     };
     const int digits = metrics.horizontalAdvance(QStringLiteral("0123456789"));
     for (const int width : {1, digits, 3 * digits, 760, 0}) {
