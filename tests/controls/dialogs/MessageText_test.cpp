@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
@@ -11,14 +12,8 @@
 
 namespace {
 
-QString RightTrimmed(QString AText)
-{
-    qsizetype end = AText.size();
-    while (end > 0 && (AText[end - 1] == QLatin1Char(' ') || AText[end - 1] == QLatin1Char('\t')))
-        --end;
-    AText.truncate(end);
-    return AText;
-}
+// The text without the blanks and tabs at its end.
+QString RightTrimmed(QString AText) { return AText.remove(QRegularExpression(QStringLiteral("[ \\t]+$"))); }
 
 // The plain walk the breaking must agree with: each line measures the rest
 // of the text, then every break opportunity in order from the line's start
