@@ -18,13 +18,17 @@
 //   with every eighth path mixing scripts (a word of Greek, Cyrillic,
 //   Turkish, German, Chinese... put in), and on up to 100,000 real paths
 //   (below /usr, as a folder walk meets them) mixed alike, under the list's
-//   expression and under ".*/share/.*\.(png|svg)". Each side's time is its
+//   expression and under ".*/share/.*\.(png|svg)"; and on those real paths
+//   under patterns that hold letters of other scripts (Latin, Cyrillic,
+//   Greek), ignoring case and not, against PCRE2 compiled alike (caseless
+//   or not). Each row also says whether the rows found are PCRE2's. Each
+//   side's time is its
 //   thread's CPU time (a busy machine's other work does not land on one
 //   side), the side that goes first changes from run to run, and the ratio
 //   is the median of the runs' ratios.
 // Ours and the references take turns, run by run; each row is the median.
 // TK_BENCH_MAX lowers the largest size; --regex runs only the regular
-// expression's rows.
+// expression's rows, --scripts only those with patterns in other scripts.
 #include "FileListViewFilter.h"
 #include "FileListViewSort.h"
 
@@ -34,7 +38,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <string.h> // strcasestr
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -136,18 +139,6 @@ void FilterAt(int32_t ACount)
     Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "strcasestr", Median(reference), 1.5);
 }
 
-// Thread CPU time of one step: the filter and its references run on one
-// thread, and a busy machine that takes the processor away during a run
-// does not count against either side.
-double CpuSeconds(const std::function<void()>& AWork)
-{
-    timespec start{}, end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    AWork();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
-
 // Words of other scripts as they occur in real file names: accented Latin,
 // Greek, Cyrillic, Turkish (with its dotless i), German with sharp s, and
 // scripts without case.
@@ -215,21 +206,23 @@ void FillWith(TFileListViewStore& AStore, const std::vector<std::string>& APaths
     AStore.UpdateItemCount();
 }
 
-// The row filter with a regular expression ignoring case, against PCRE2's
-// JIT compiled caseless in UTF mode, anchored at both ends, over the same
-// paths in the same order, by turns (which of the two goes first changes
-// from run to run). Each side's time is its thread's CPU time; the ratio is
-// the median of the runs' ratios.
-void RegexFilterOn(const char* ALabel, const std::vector<std::string>& APaths, const char* APattern)
+// The row filter with a regular expression (ignoring case unless
+// ACaseSensitive), against PCRE2's JIT compiled alike in UTF mode, anchored
+// at both ends, over the same paths in the same order, by turns (which of
+// the two goes first changes from run to run). Each side's time is its
+// thread's CPU time; the ratio is the median of the runs' ratios.
+void RegexFilterOn(const char* ALabel, const std::vector<std::string>& APaths, const char* APattern,
+                   bool ACaseSensitive = false)
 {
     TFileListViewStore store;
     FillWith(store, APaths);
-    store.SetFilters({{C::flvColPath, 0, APattern, 0, 3, true, 0}});
+    store.SetFilters({{C::flvColPath, 0, APattern, 0, 3, !ACaseSensitive, 0}});
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
-                                     PCRE2_UTF | PCRE2_CASELESS | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
-                                     &offset, nullptr);
+    pcre2_code* code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
+                      PCRE2_UTF | (ACaseSensitive ? 0u : PCRE2_CASELESS) | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
+                      &offset, nullptr);
     if (code == nullptr || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
         std::printf("PCRE2 did not compile the expression\n");
         return;
@@ -241,14 +234,17 @@ void RegexFilterOn(const char* ALabel, const std::vector<std::string>& APaths, c
     std::vector<double> ours, reference, ratios;
     size_t matched = 0;
     int32_t rows = 0;
+    TIntArray shown;
+    std::vector<int32_t> found;
     const auto runOurs = [&] {
         SetFilterOn(store, false);
-        ours.push_back(CpuSeconds([&] { SetFilterOn(store, true); }));
+        ours.push_back(tkbench::CpuSeconds([&] { SetFilterOn(store, true); }));
         rows = store.RowCount();
+        shown = store.FilterIndexMap;
     };
     const auto runReference = [&] {
         matched = 0;
-        reference.push_back(CpuSeconds([&] {
+        reference.push_back(tkbench::CpuSeconds([&] {
             for (const TFileListViewItem& item : store.Items) {
                 const std::string& path = item.Path.str();
                 matched += pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(path.data()), path.size(), 0, 0, data,
@@ -267,13 +263,20 @@ void RegexFilterOn(const char* ALabel, const std::vector<std::string>& APaths, c
         ratios.push_back(ours.back() / reference.back());
     }
     SetFilterOn(store, false);
+    // The rows PCRE2 finds, by position (the items lie in the rows' order).
+    for (size_t at = 0; at < store.Items.size(); ++at) {
+        const std::string& path = store.Items[at].Path.str();
+        if (pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(path.data()), path.size(), 0, 0, data, nullptr) >= 0)
+            found.push_back(static_cast<int32_t>(at));
+    }
     pcre2_match_data_free(data);
     pcre2_code_free(code);
     size_t mixed = 0;
     for (const std::string& path : APaths)
         mixed += !std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    std::printf("(%s: \"%s\", %zu of them outside ASCII; rows: list %d, PCRE2 %zu)\n", ALabel, APattern, mixed, rows,
-                matched);
+    std::printf("(%s: \"%s\"%s, %zu of them outside ASCII; rows: list %d, PCRE2 %zu, %s)\n", ALabel, APattern,
+                ACaseSensitive ? " case-sensitive" : " ignoring case", mixed, rows, matched,
+                shown == TIntArray(found.begin(), found.end()) ? "the same" : "THEY DIFFER");
     const double ratio = Median(ratios);
     std::printf("%-44s %8zu items: ours %8.1f ms, PCRE2-JIT %8.1f ms, ratio %.2f (goal: at most 1.25)%s\n",
                 ALabel, APaths.size(), Median(ours) * 1000, Median(reference) * 1000, ratio,
@@ -302,6 +305,26 @@ void RegexFilterOnRealPaths(int32_t ACount)
     const std::vector<std::string> real = MixScripts(RealPaths(static_cast<size_t>(ACount)));
     RegexFilterOn("real paths, 1 in 8 mixing scripts", real, kSharePattern);
     RegexFilterOn("real paths, 1 in 8 mixing scripts", real, kLibraryPattern);
+}
+
+// Patterns holding letters of other scripts, ignoring case and not; the
+// words are among those MixScripts puts in (as a word, or as a folder).
+struct TOtherScriptPattern {
+    const char* Pattern;
+    bool CaseSensitive;
+};
+const TOtherScriptPattern kOtherScriptPatterns[] = {
+    {".*grüße.*", false},  {".*straße.*", false},   {".*Straße.*", true},    {".*русский.*", false},
+    {".*Русский.*", true}, {".*/Русский/.*", true}, {".*ελληνικά.*", false}, {".*Ελληνικά.*", true},
+    {".*(grüße|straße).*", false}, {".*(grüße|straße).*", true}, {".*[äöü].*", false},
+    {".*(русский|ελληνικά).*", false}, {".*/(Ελληνικά|Русский)/.*", true},
+};
+
+void RegexFilterOtherScripts(int32_t ACount)
+{
+    const std::vector<std::string> real = MixScripts(RealPaths(static_cast<size_t>(ACount)));
+    for (const TOtherScriptPattern& pattern : kOtherScriptPatterns)
+        RegexFilterOn("real paths, a pattern in another script", real, pattern.Pattern, pattern.CaseSensitive);
 }
 
 // The comparison the sort by Path uses, on whole texts.
@@ -365,12 +388,18 @@ int main(int argc, char** argv)
     std::vector<int32_t> sizes = {100000};
     if (BenchMax(1000000) >= 1000000)
         sizes.push_back(1000000);
-    // --regex runs only the regular expression's rows.
+    // --regex runs only the regular expression's rows, --scripts only those
+    // with patterns in other scripts.
+    if (argc > 1 && std::string(argv[1]) == "--scripts") {
+        RegexFilterOtherScripts(100000);
+        return 0;
+    }
     const bool onlyRegex = argc > 1 && std::string(argv[1]) == "--regex";
     if (onlyRegex) {
         for (const int32_t count : sizes)
             RegexFilterAt(count);
         RegexFilterOnRealPaths(100000);
+        RegexFilterOtherScripts(100000);
         return 0;
     }
     for (const int32_t count : sizes)
@@ -378,6 +407,7 @@ int main(int argc, char** argv)
     for (const int32_t count : sizes)
         RegexFilterAt(count);
     RegexFilterOnRealPaths(100000);
+    RegexFilterOtherScripts(100000);
     for (const int32_t count : sizes)
         SortAt(count);
     return 0;

@@ -5,9 +5,9 @@
 //
 // Arithmetic runs in long double (80-bit on x86) between reading the inputs and
 // storing a result field; every rounding to a byte is round-half-to-even
-// (std::nearbyint), and the byte kept is the low eight bits of the rounded
-// integer, so a channel pushed outside 0..255 by an out-of-gamut input wraps
-// instead of being clamped (callers rely on that).
+// (std::rint in the default rounding mode), and the byte kept is the low
+// eight bits of the rounded integer, so a channel pushed outside 0..255 by an
+// out-of-gamut input wraps instead of being clamped (callers rely on that).
 
 #include <cstdint>
 #include <stdexcept>

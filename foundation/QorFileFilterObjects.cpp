@@ -325,6 +325,7 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
         CompileRegex(filterStr_);
     else {
         regex_.reset();
+        regexWhole_.reset();
         regexUTF8_.reset();
     }
 }
@@ -332,6 +333,7 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
 bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
 {
     regex_.reset();
+    regexWhole_.reset();
     regexUTF8_.reset();
     // Caseless matching rather than an upper-cased pattern: upper-casing
     // would turn \d into \D and \w into \W.
@@ -349,8 +351,10 @@ bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
     if (IsValidUTF8(APattern)) {
         auto utf8 = std::make_unique<TRegExprA>(APattern);
         utf8->SetModifierI(!filterStrMatchCase_);
-        if (utf8->Compile())
+        if (utf8->Compile()) {
             regexUTF8_ = std::move(utf8);
+            regexWhole_ = std::make_unique<TRegExprWholeA>(*regexUTF8_);
+        }
     }
     return true;
 }
@@ -930,7 +934,7 @@ bool TFileNameFilterObj::IsAllowedName(std::string_view AFileName) const
     if (filterStrIsRegex_ && regexUTF8_) {
         bool ascii = false;
         const std::string_view bare = BareNameOf(AFileName, ascii);
-        return regexUTF8_->ExecWhole(bare, ascii);
+        return ascii ? regexWhole_->Matches(bare) : regexUTF8_->ExecWhole(bare, false);
     }
     if (headOnly_ && !(filterStrIsRegex_ && regex_)) {
         const THeadAnswer answer = HeadAnswer(AFileName, AfterDelimiterOf(AFileName));

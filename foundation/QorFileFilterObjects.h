@@ -12,6 +12,7 @@
 #include <vector>
 
 class TRegExprA;
+class TRegExprWholeA;
 class TRegExprW;
 
 // Tests an extension (upper case, without the dot) against two lists: the
@@ -134,6 +135,9 @@ private:
     // The same expression on UTF-8, for the names that are valid UTF-8 (all
     // but a few); null when the expression is not valid UTF-8 itself.
     std::unique_ptr<TRegExprA> regexUTF8_;
+    // regexUTF8_'s test of ASCII names (nearly all), straight through the
+    // JIT; made with it, dropped before it.
+    mutable std::unique_ptr<TRegExprWholeA> regexWhole_;
     // Reused per name, so that testing a name allocates nothing once warm.
     mutable std::u16string wideScratch_;
     // The ASCII characters a wildcard pattern starts with before its first

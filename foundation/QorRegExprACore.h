@@ -557,7 +557,9 @@ private:
         size_t window = 0; // 0: every position up to the end
         for (;;) {
             SetMatchLimit(kFreeSteps);
-            SetOffsetLimit(window == 0 ? PCRE2_UNSET : from + window - 1);
+            // The anchored code tries AStart alone, with no window, and is
+            // compiled without offset limits (which cost its JIT code time).
+            SetOffsetLimit(window == 0 || AOnlyHere ? PCRE2_UNSET : from + window - 1);
             int rc = Match(ACode, ASubject, from, AOptions);
             if (rc > 0)
                 return Found();
@@ -659,8 +661,7 @@ private:
         anchoredTried_ = true;
         int err = 0;
         PCRE2_SIZE off = 0;
-        anchoredCode_ = P::Compile(expression_, modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED,
-                                   &err, &off);
+        anchoredCode_ = P::Compile(expression_, modifiers_.CompileOptions() | PCRE2_ANCHORED, &err, &off);
         if (anchoredCode_)
             FindStartUnits();
         return anchoredCode_;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 0
+#include <pcre2.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -221,6 +224,18 @@ TIntArray UpperFormMatchesOutsideAscii(const std::vector<std::string>& ATexts, c
     return out;
 }
 
+// The positions of all texts that the upper-case pattern matches whole in
+// their upper-case forms.
+TIntArray UpperFormMatches(const std::vector<std::string>& ATexts, const std::string& APattern)
+{
+    TRegExFullMatch upper(UTF8UpperCase(APattern));
+    TIntArray out;
+    for (size_t i = 0; i < ATexts.size(); ++i)
+        if (upper.Matches(UTF8UpperCase(ATexts[i])))
+            out.push_back(static_cast<int32_t>(i));
+    return out;
+}
+
 TIntArray OutsideAscii(const std::vector<std::string>& ATexts, const TIntArray& APositions)
 {
     TIntArray out;
@@ -228,6 +243,21 @@ TIntArray OutsideAscii(const std::vector<std::string>& ATexts, const TIntArray& 
         if (!IsAscii(ATexts[static_cast<size_t>(position)]))
             out.push_back(position);
     return out;
+}
+
+// Every character from AFirst up to the last plane that holds letters with
+// a case, each alone as a text.
+std::vector<std::string> EveryCharacterFrom(uint32_t AFirst)
+{
+    std::vector<std::string> texts;
+    for (uint32_t c = AFirst; c < 0x20000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::string text;
+        AppendUTF8(text, c);
+        texts.push_back(std::move(text));
+    }
+    return texts;
 }
 
 // Every character up to the last plane that holds letters with a case, each
@@ -238,14 +268,7 @@ TIntArray OutsideAscii(const std::vector<std::string>& ATexts, const TIntArray& 
 // change (the combining iota below becomes a letter), and any character.
 TEST(FileListViewFilterIgnoringCase, EveryCharacterAnswersAsItsUpperCaseForm)
 {
-    std::vector<std::string> texts;
-    for (uint32_t c = 0x80; c < 0x20000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        std::string text;
-        AppendUTF8(text, c);
-        texts.push_back(std::move(text));
-    }
+    const std::vector<std::string> texts = EveryCharacterFrom(0x80);
     TFileListViewStore store;
     FillStore(store, texts);
     Writable(store).FilterOn = true;
@@ -255,6 +278,53 @@ TEST(FileListViewFilterIgnoringCase, EveryCharacterAnswersAsItsUpperCaseForm)
         EXPECT_EQ(OutsideAscii(texts, store.FilterIndexMap), UpperFormMatchesOutsideAscii(texts, pattern))
             << "\"" << pattern << "\"";
     }
+}
+
+// Every character, ASCII too, each alone as a text, under patterns whose
+// letters lie outside ASCII and relate to others in more ways than one
+// ("ß" and "ẞ" are one letter ignoring case, two after upper-casing; the
+// Kelvin and Ohm signs, the Ångström sign, the long s, the dotted and the
+// dotless i, the final sigma, the micro sign, a title-case letter,
+// Cherokee, the combining iota below): ignoring case, the filter answers as
+// the upper-case pattern on the upper-case forms.
+TEST(FileListViewFilterIgnoringCase, LettersOutsideAsciiAnswerAsTheirUpperCaseForms)
+{
+    const std::vector<std::string> texts = EveryCharacterFrom(1);
+    TFileListViewStore store;
+    FillStore(store, texts);
+    Writable(store).FilterOn = true;
+    for (const char* pattern :
+         {"ß",   "ẞ",      "ü",       "Ü",     "\u212A",  "k",   "Ω",        "\u2126",  "ω",
+          "Å",   "\u212B", "ſ",       "İ",     "ı",       "ς",   "σ",        "µ",       "ǅ",
+          "Ꭰ",   "ꭰ",    "ͅ",        "ﬁ",     "[ß]",     "ß|k", "ä.",       "\\Qß\\E", "(?:ж)+",
+          "ä?.", "ä*.",    "ä{0,2}.", "(ä)?.", "(?:ä|x)", "x|ä", "(?=.)ä?.", "[]ä]",    "\\ää?",
+          "[äöü]", "[^ä]", "[ä-ü]", "[a-ä]", "[äk]", "[ſä]", "[ßs]", "[ä-]", "[ω\\d]", "(ä|ö).", "[äö].", "(ä|ö)?.", "[äö]?.", "((ä)|(ö))", "(ä|ö|x)",
+          "ä+?"}) {
+        store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
+        ApplyFilter(store);
+        EXPECT_EQ(store.FilterIndexMap, UpperFormMatches(texts, pattern)) << "\"" << pattern << "\"";
+    }
+}
+
+// Up to 20,000 real paths (those below /usr, as a folder walk meets them),
+// every eighth with one of AWords put in, before the file name or at the
+// end by turns.
+std::vector<std::string> RealPathsMixing(const std::vector<std::string>& AWords)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> texts;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator("/usr", fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator() && texts.size() < 20000; it.increment(ec)) {
+        std::string path = it->path().string();
+        if (texts.size() % 8 == 3) {
+            const std::string& word = AWords[(texts.size() / 8) % AWords.size()];
+            const size_t name = path.rfind('/') + 1;
+            path.insert((texts.size() / 8) % 2 == 0 ? name : path.size(), word);
+        }
+        texts.push_back(std::move(path));
+    }
+    return texts;
 }
 
 // Real paths (those below /usr), every eighth with a word of another script
@@ -268,25 +338,11 @@ TEST(FileListViewFilterIgnoringCase, EveryCharacterAnswersAsItsUpperCaseForm)
 // (which switches ignoring case off).
 TEST(FileListViewFilterIgnoringCase, RealPathsMixingScriptsAnswerAsTheirUpperCaseForms)
 {
-    namespace fs = std::filesystem;
-    const char* const words[] = {"Grüße",   "Ελληνικά", "Русский", "中文",     "façade",  "Ærø",   "Diyarbakır",
-                                 "İzmir",   "Straße",   "STRAẞE",  "ſtark",    "5 K",   "Ωmega",   "Ω", "Åre",
-                                 "ǅemal",   "ꭰꮳ",       "ა",       "ͅ",        "ﬁle",     "ς",     "Łódź"};
-    std::vector<std::string> texts;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator("/usr", fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator() && texts.size() < 20000; it.increment(ec)) {
-        std::string path = it->path().string();
-        if (texts.size() % 8 == 3) {
-            const std::string word = words[(texts.size() / 8) % std::size(words)];
-            const size_t name = path.rfind('/') + 1;
-            path.insert((texts.size() / 8) % 2 == 0 ? name : path.size(), word);
-        }
-        texts.push_back(std::move(path));
-    }
+    std::vector<std::string> texts =
+        RealPathsMixing({"Grüße",  "Ελληνικά", "Русский", "中文", "façade", "Ærø", "Diyarbakır", "İzmir",
+                         "Straße", "STRAẞE",   "ſtark",   "5 K",  "Ωmega",  "Ω",   "Åre",        "ǅemal",
+                         "ꭰꮳ", "ა",        "ͅ",        "ﬁle",  "ς",      "Łódź"});
     ASSERT_GT(texts.size(), 1000u) << "too few paths below /usr";
-    for (const char* text : {"sé", "Sé", "ſé", "ké", "Ké", "ıé", "Ié", "ßẞé", "ẞßé", "ééx", "éÉx", "aé\nb", "a\xff"})
-        texts.push_back(text);
     TFileListViewStore store;
     FillStore(store, texts);
     Writable(store).FilterOn = true;
@@ -299,6 +355,68 @@ TEST(FileListViewFilterIgnoringCase, RealPathsMixingScriptsAnswerAsTheirUpperCas
         ApplyFilter(store);
         EXPECT_EQ(OutsideAscii(texts, store.FilterIndexMap), UpperFormMatchesOutsideAscii(texts, pattern))
             << "\"" << pattern << "\"";
+    }
+    // Patterns with letters of other scripts, on every row.
+    for (const char* pattern : {".*grüße.*", ".*straße.*", ".*STRAẞE.*", ".*русский.*", ".*/Русский/.*", ".*ελληνικά.*",
+                                ".*ς.*", ".*ω.*", ".*ǆ.*", ".*[0-9] \u212A.*", "[^é]*ſ.*",
+                                ".*[äöü].*", ".*[ßẞ].*", "[^ß]*"}) {
+        store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
+        ApplyFilter(store);
+        EXPECT_EQ(store.FilterIndexMap, UpperFormMatches(texts, pattern)) << "\"" << pattern << "\"";
+    }
+}
+
+// The positions of the texts PCRE2 (8-bit, UTF) matches whole with the
+// pattern, caseless or not.
+TIntArray Pcre2Matches(const std::vector<std::string>& ATexts, const std::string& APattern, bool ACaseless)
+{
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code_8* code = pcre2_compile_8(
+        reinterpret_cast<PCRE2_SPTR8>(APattern.data()), APattern.size(),
+        PCRE2_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED | (ACaseless ? PCRE2_CASELESS : 0u), &error, &offset, nullptr);
+    EXPECT_NE(code, nullptr) << APattern;
+    TIntArray out;
+    if (code == nullptr)
+        return out;
+    pcre2_match_data_8* data = pcre2_match_data_create_from_pattern_8(code, nullptr);
+    for (size_t i = 0; i < ATexts.size(); ++i)
+        if (pcre2_match_8(code, reinterpret_cast<PCRE2_SPTR8>(ATexts[i].data()), ATexts[i].size(), 0, 0, data,
+                          nullptr) >= 0)
+            out.push_back(static_cast<int32_t>(i));
+    pcre2_match_data_free_8(data);
+    pcre2_code_free_8(code);
+    return out;
+}
+
+// Real paths with words of other scripts put in, as the benchmark has them,
+// and a text that is no valid UTF-8: a regular expression with letters of
+// Latin, Cyrillic or Greek, ignoring case and not, finds exactly the rows
+// PCRE2 finds. (Ignoring case parts from upper-casing only on characters
+// none of these paths hold, such as "ẞ"; the test above has them.)
+TEST(FileListViewFilterRegularExpressions, PatternsInOtherScriptsFindPcre2sRows)
+{
+    std::vector<std::string> texts =
+        RealPathsMixing({"Grüße", "Ελληνικά", "Русский", "中文", "façade", "Ærøskøbing", "Türkçe", "naïve", "日本語",
+                         "Ökonomie", "Česky", "Straße", "Ђорђе", "Ωmega", "Łódź-ŻÓŁW", "ГРЮШ", "ΕΛΛΗΝΙΚΆ"});
+    ASSERT_GT(texts.size(), 1000u) << "too few paths below /usr";
+    texts.push_back("/x/Straße\xff");
+    TFileListViewStore store;
+    FillStore(store, texts);
+    Writable(store).FilterOn = true;
+    for (const char* pattern :
+         {".*grüße.*", ".*straße.*", ".*Straße.*", ".*русский.*", ".*Русский.*", ".*/Русский/.*", ".*ελληνικά.*",
+          ".*Ελληνικά.*", ".*(ö|ø).*", ".*[а-я]+.*", "(?i).*GRÜßE.*", ".*ö?/usr.*", ".*/usr/.*|.*ü.*", ".*Ü{0}.*",
+                                ".*(grüße|straße).*", ".*[äöü].*", ".*(русский|ελληνικά).*", ".*(ü|/usr).*"}) {
+        for (const bool caseless : {true, false}) {
+            // Upper-casing would make "(?i)" an unknown option.
+            if (caseless && std::string_view(pattern).starts_with("(?i)"))
+                continue;
+            store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, caseless, 0}});
+            ApplyFilter(store);
+            EXPECT_EQ(store.FilterIndexMap, Pcre2Matches(texts, pattern, caseless))
+                << "\"" << pattern << "\"" << (caseless ? " ignoring case" : "");
+        }
     }
 }
 
