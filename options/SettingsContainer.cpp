@@ -652,7 +652,7 @@ void TSettingsContainer::ListBoxRearranged(QObject* Sender)
 {
     const int32_t index = ItemIndexOf(Sender);
     auto* box = qobject_cast<TVirtualListBox*>(Sender);
-    if (index < 0 || !box)
+    if (index < 0 || !box || FUpdating)
         return;
     TIntArray order;
     box->GetItemsArray(order);
@@ -735,13 +735,12 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
         FListItemWindows.emplace_back(dialog.Form(), listIndex);
         return;
     }
+    // The view reports its new rows, which become the value.
     case 3:
         view->DeleteSelected();
-        ListViewToValue(listIndex);
         return;
     case 4:
         view->ClearItems();
-        ListViewToValue(listIndex);
         return;
     default: // button 2 edits nothing yet
         return;
@@ -793,10 +792,9 @@ void TSettingsContainer::ListItemDialogOK(int32_t AListIndex, const TStrArray& A
 {
     if (!ValidItem(AListIndex))
         return;
-    if (auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex))) {
+    // The view reports the added row, which makes it part of the value.
+    if (auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex)))
         view->AddItem(view->GetNextFreeID(0), false, AValues, {});
-        ListViewToValue(AListIndex);
-    }
 }
 
 void TSettingsContainer::ListViewToValue(int32_t AListIndex)

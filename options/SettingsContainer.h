@@ -218,6 +218,7 @@ public:
     // of typing into a box whose text the record did not take as it is).
     void ShowValue(int32_t AIndex);
     void ButtonClick(QObject* Sender);
+    // The entries a list box shows after a drag or the Delete key become its value.
     void ListBoxRearranged(QObject* Sender);
     void MemoEnlargeClick(QObject* Sender);
     // The memo window's caption of a memo item: its tab's and its own caption.

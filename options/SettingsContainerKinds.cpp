@@ -206,11 +206,12 @@ TRawPanel* MakeButtonRow(QWidget* AParent, int32_t AIndex, int32_t ACount,
     return row;
 }
 
-// Typing into an id list ends: a text naming one of its choices (as shown or
-// by its string id, in any case) chooses it like a pick from the list; any
-// other text names no choice the page could save, so the box shows the
-// record's choice again.
-void IdListTyped(TSettingsContainer& AContainer, TIDComboBox& ACombo, int32_t AIndex)
+// Text typed into an id list (keys, paste, Delete): a text naming one of its
+// choices (as shown or by its string id, in any case) chooses it like a pick
+// from the list, at once, so OK saves it with the field still focused; the
+// typing stays as it is until it ends. When it ends, a text naming no choice
+// the page could save gives way to the record's choice.
+void IdListTyped(TSettingsContainer& AContainer, TIDComboBox& ACombo, int32_t AIndex, bool AEnded)
 {
     if (AContainer.Updating() || !AContainer.ValidItem(AIndex))
         return;
@@ -223,12 +224,23 @@ void IdListTyped(TSettingsContainer& AContainer, TIDComboBox& ACombo, int32_t AI
             Utf8ToQString(strId).compare(typed, Qt::CaseInsensitive) != 0)
             continue;
         if (strId != item.ValueText) {
-            ACombo.SetSelectedStrId(strId);
+            QLineEdit* edit = ACombo.lineEdit();
+            const QString text = edit ? edit->text() : QString();
+            const int cursor = edit ? edit->cursorPosition() : 0;
+            {
+                const QSignalBlocker blocker(&ACombo);
+                ACombo.SetSelectedStrId(strId);
+                if (edit && !AEnded) {
+                    edit->setText(text);
+                    edit->setCursorPosition(cursor);
+                }
+            }
             AContainer.ControlChange(&ACombo);
         }
         break;
     }
-    AContainer.ShowValue(AIndex);
+    if (AEnded)
+        AContainer.ShowValue(AIndex);
 }
 
 // ---- making ----
@@ -338,9 +350,12 @@ QWidget* MakeIDCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AP
     }
     WatchChanges(AContainer, combo);
     if (item.AllowEditing)
-        if (QLineEdit* edit = combo->lineEdit())
+        if (QLineEdit* edit = combo->lineEdit()) {
+            QObject::connect(edit, &QLineEdit::textEdited, &AContainer,
+                             [&AContainer, combo, AIndex] { IdListTyped(AContainer, *combo, AIndex, false); });
             QObject::connect(edit, &QLineEdit::editingFinished, &AContainer,
-                             [&AContainer, combo, AIndex] { IdListTyped(AContainer, *combo, AIndex); });
+                             [&AContainer, combo, AIndex] { IdListTyped(AContainer, *combo, AIndex, true); });
+        }
     return combo;
 }
 
@@ -425,6 +440,13 @@ QWidget* MakeListView(TSettingsContainer& AContainer, int32_t AIndex, QWidget* A
         view->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, static_cast<int32_t>(c), "Col",
                         kListViewColumnWidth, 0, taLeftJustify, TVirtualListViewEditType::vlvEditNone,
                         TVirtualListViewFormatType::vlvFormatDefault, {});
+    // Every way the rows change - a row added, the Delete key or a row
+    // button, a drag, a click on a header - stores the rows as they are shown.
+    const auto toValue = [&AContainer, AIndex](QObject*) { AContainer.ListViewToValue(AIndex); };
+    view->OnAddingDone = [toValue](QObject* ASender, const TIntArray&) { toValue(ASender); };
+    view->OnDeletionDone = toValue;
+    view->OnRearrangingDone = toValue;
+    view->OnSortingDone = toValue;
     return view;
 }
 
@@ -434,9 +456,14 @@ QWidget* MakeListRow(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AP
                          nullptr);
 }
 
+// The page's own fill: the box empties and fills without reporting it (its
+// events are the user's changes).
 void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TIntArray& AEntries)
 {
+    auto deleted = std::move(ABox.OnDeletionDone);
+    ABox.OnDeletionDone = nullptr;
     ABox.ClearItems();
+    ABox.OnDeletionDone = std::move(deleted);
     for (const int32_t entry : AEntries)
         if (AContainer.ValidItem(entry)) {
             const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(entry)];
@@ -447,7 +474,10 @@ void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TI
 QWidget* MakeListBox(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
 {
     auto* box = Tagged<TVirtualListBox>(AParent, AIndex);
-    box->OnRearrangingDone = [&AContainer](QObject* ASender) { AContainer.ListBoxRearranged(ASender); };
+    // A drag and the Delete key both leave the entries the box shows, which are its value.
+    const auto changed = [&AContainer](QObject* ASender) { AContainer.ListBoxRearranged(ASender); };
+    box->OnRearrangingDone = changed;
+    box->OnDeletionDone = changed;
     FillListBox(AContainer, *box, AContainer.Items[static_cast<size_t>(AIndex)].ChildIndexes);
     return box;
 }
