@@ -102,21 +102,39 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
         FChanged = true;
         Report(PlainTextOf(*FMemo));
     });
-    connect(FOKButton, &QPushButton::clicked, this, [this] {
+    connect(FOKButton, &QPushButton::clicked, this, &TSettingsContainerMemoDialogSpr::accept);
+    connect(FCancelButton, &QPushButton::clicked, this, &TSettingsContainerMemoDialogSpr::reject);
+}
+
+void TSettingsContainerMemoDialogSpr::accept()
+{
+    // The text as it started is no change, also after typing that came back
+    // to it: the item keeps what it held, unset included.
+    if (PlainTextOf(*FMemo) == FStartText)
+        TakeBack();
+    else
         Report(PlainTextOf(*FMemo));
-        close();
-    });
-    // Cancel takes back what this window changed, and only that: a text the
-    // item was given elsewhere meanwhile became the window's starting text.
-    connect(FCancelButton, &QPushButton::clicked, this, [this] {
-        if (FChanged) {
-            if (OnCancel)
-                FireGuarded("memo dialog cancel", OnCancel, this, FControlIndex);
-            else
-                Report(FStartText);
-        }
-        close();
-    });
+    QDialog::accept();
+}
+
+// Escape, the title bar's close button and Cancel all end here.
+void TSettingsContainerMemoDialogSpr::reject()
+{
+    TakeBack();
+    QDialog::reject();
+}
+
+// Takes back what this window changed, and only that: a text the item was
+// given elsewhere meanwhile became the window's starting text.
+void TSettingsContainerMemoDialogSpr::TakeBack()
+{
+    if (!FChanged)
+        return;
+    FChanged = false;
+    if (OnCancel)
+        FireGuarded("memo dialog cancel", OnCancel, this, FControlIndex);
+    else
+        Report(FStartText);
 }
 
 void TSettingsContainerMemoDialogSpr::TakeItemText(const QString& AText)

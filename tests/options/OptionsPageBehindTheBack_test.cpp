@@ -37,12 +37,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -764,6 +766,85 @@ TEST_F(OptionsPageBehindTheBack, TheMemoWindowsCancelAfterALanguageSwitchLeavesA
     EXPECT_TRUE(FHost.At(index).ValueSet);
     EXPECT_EQ(FHost.At(index).ValueText, "Mein Text");
     EXPECT_EQ(QStringToUtf8(memo->toPlainText()), "Mein Text");
+}
+
+// Every way out of the memo window but OK is a Cancel, and OK with the text
+// as it started is no change: the item nobody set stays unset, so after a
+// switch from German to English the file is byte for byte the untouched
+// page's.
+TEST_F(OptionsPageBehindTheBack, EveryWayOutOfTheMemoWindowButOkTakesBackAndOkWithoutAChangeKeepsAnItemUntouched)
+{
+    // What the page saves with the memo untouched: the same start and switch, no window.
+    std::filesystem::remove(FHost.SettingsFile());
+    FHost.Start(kGerman);
+    FHost.SwitchLanguage(0);
+    ASSERT_TRUE(FHost.Ok());
+    const std::string untouched = FHost.SavedText();
+    const std::string english = FHost.At(Ids().Comment).ValueText;
+
+    enum class Out { CancelButton, EscapeKey, TitleBarClose, OkUnchanged, OkTypedAndErased };
+    struct Case {
+        const char* Name;
+        Out Way;
+        bool Typed;       // the user typed in the window
+        bool SwitchFirst; // the language switches while the window is open
+    };
+    const Case cases[] = {
+        {"Cancel button", Out::CancelButton, true, true},
+        {"Escape key", Out::EscapeKey, true, true},
+        {"the title bar's close", Out::TitleBarClose, true, true},
+        {"OK without a change", Out::OkUnchanged, false, false},
+        {"OK after typing erased again", Out::OkTypedAndErased, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(FHost.SettingsFile());
+        FHost.Start(kGerman);
+        const int32_t index = Ids().Comment;
+        ASSERT_FALSE(FHost.At(index).ValueSet);
+        auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(index));
+        auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+        QPointer<TSettingsContainerMemoDialogSpr> dialog = MemoWindow();
+        ASSERT_TRUE(dialog);
+        dialog->activateWindow();
+        dialog->Memo()->setFocus();
+        dialog->Memo()->moveCursor(QTextCursor::End);
+        if (c.Typed) {
+            QTest::keyClicks(dialog->Memo(), " U");
+            ASSERT_TRUE(FHost.At(index).ValueSet);
+        }
+        if (c.SwitchFirst)
+            FHost.SwitchLanguage(0);
+        switch (c.Way) {
+        case Out::CancelButton:
+            QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+            break;
+        case Out::EscapeKey:
+            QTest::keyClick(dialog->Memo(), Qt::Key_Escape);
+            break;
+        case Out::TitleBarClose:
+            // What the window system's close request does.
+            dialog->windowHandle()->close();
+            break;
+        case Out::OkTypedAndErased:
+            QTest::keyClick(dialog->Memo(), Qt::Key_Backspace);
+            QTest::keyClick(dialog->Memo(), Qt::Key_Backspace);
+            [[fallthrough]];
+        case Out::OkUnchanged:
+            QTest::mouseClick(dialog->OKButton(), Qt::LeftButton);
+            break;
+        }
+        FlushDeletes();
+        EXPECT_FALSE(dialog) << "the window stayed";
+        if (!c.SwitchFirst)
+            FHost.SwitchLanguage(0);
+        EXPECT_FALSE(FHost.At(index).ValueSet) << "the item counts as set";
+        EXPECT_EQ(FHost.At(index).ValueText, english);
+        EXPECT_EQ(QStringToUtf8(memo->toPlainText()), english);
+        ASSERT_TRUE(FHost.Ok());
+        EXPECT_EQ(FHost.SavedText(), untouched);
+    }
 }
 
 // ---- the action-list editor ----
