@@ -499,10 +499,9 @@ void TSettingsContainer::FillActionLists()
         finder.StartFolder = folder;
         finder.Execute();
     }
-    for (auto& list : ActionLists) {
-        if (list.ItemIndex < 0 || !ValidItem(list.ItemIndex))
-            continue;
-        const std::string prefix = WithDelimiter(WithDelimiter(ActionListBaseFolder) + list.Folder);
+    for (int32_t wrapper = 0; wrapper < static_cast<int32_t>(ActionLists.size()); ++wrapper) {
+        const TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(wrapper)];
+        const std::string prefix = ActionListFolderOf(wrapper);
         TStrArray files;
         finder.GetFilesByPrefixAndExt(prefix, list.Extension, files);
         TStrArray names;
@@ -511,18 +510,49 @@ void TSettingsContainer::FillActionLists()
                 names.push_back(std::move(name));
         // Offered by name, whatever order the folder gives.
         std::sort(names.begin(), names.end());
-        FModel.SetActionListNames(list.ItemIndex, names);
-        const auto wrapper = static_cast<int32_t>(&list - ActionLists.data());
-        if (auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(list.ItemIndex))) {
-            const QSignalBlocker blocker(combo);
-            combo->clear();
-            for (const std::string& name : names)
-                combo->addItem(Utf8ToQString(name));
-        }
-        // The refilled box shows the record's list again, whoever refilled it.
-        ShowValue(list.ItemIndex);
-        ShowActionListState(wrapper);
+        OfferActionLists(wrapper, names);
     }
+}
+
+std::string TSettingsContainer::ActionListFolderOf(int32_t AWrapper) const
+{
+    if (AWrapper < 0 || AWrapper >= static_cast<int32_t>(ActionLists.size()))
+        return {};
+    return WithDelimiter(WithDelimiter(ActionListBaseFolder) + ActionLists[static_cast<size_t>(AWrapper)].Folder);
+}
+
+void TSettingsContainer::OfferActionLists(int32_t AWrapper, const TStrArray& ANames)
+{
+    if (AWrapper < 0 || AWrapper >= static_cast<int32_t>(ActionLists.size()))
+        return;
+    const TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(AWrapper)];
+    if (!ValidItem(list.ItemIndex))
+        return;
+    FModel.SetActionListNames(list.ItemIndex, ANames);
+    if (auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(list.ItemIndex))) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        for (const std::string& name : ANames)
+            combo->addItem(Utf8ToQString(name));
+    }
+    // The refilled box shows the record's list again, whoever refilled it.
+    ShowValue(list.ItemIndex);
+    ShowActionListState(AWrapper);
+}
+
+void TSettingsContainer::ActionListsChanged(int32_t AWrapper, const TStrArray& ANames)
+{
+    if (AWrapper < 0 || AWrapper >= static_cast<int32_t>(ActionLists.size()))
+        return;
+    const std::string folder = ActionListFolderOf(AWrapper);
+    const std::string& extension = ActionLists[static_cast<size_t>(AWrapper)].Extension;
+    // Offered by name, as a search of the folder offers them.
+    TStrArray names = ANames;
+    std::sort(names.begin(), names.end());
+    for (int32_t other = 0; other < static_cast<int32_t>(ActionLists.size()); ++other)
+        if (other != AWrapper && ActionListFolderOf(other) == folder &&
+            ActionLists[static_cast<size_t>(other)].Extension == extension)
+            OfferActionLists(other, names);
 }
 
 void TSettingsContainer::ShowActionListState(int32_t AWrapper)

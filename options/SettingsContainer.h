@@ -177,6 +177,15 @@ public:
     // Looks for the action lists of every action-list item: the model learns
     // their names, and the lists show them, each still showing its record's list.
     void FillActionLists();
+    // The lists found for wrapper AWrapper are offered in its box, which goes
+    // on showing its record's list (a missing one marked).
+    void OfferActionLists(int32_t AWrapper, const TStrArray& ANames);
+    // The lists of wrapper AWrapper's folder are now ANames (a list was made
+    // or deleted through it): every other wrapper of that folder and
+    // extension offers them, without a search of the folder.
+    void ActionListsChanged(int32_t AWrapper, const TStrArray& ANames);
+    // Where wrapper AWrapper's lists live, ending in the path delimiter.
+    std::string ActionListFolderOf(int32_t AWrapper) const;
     // An action list's box and its Edit and Delete show while there are lists;
     // Edit and Delete are enabled while one is picked.
     void ShowActionListState(int32_t AWrapper);

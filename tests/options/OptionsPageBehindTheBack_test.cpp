@@ -21,6 +21,7 @@
 #include "QtBridge.h"
 #include "ScriptedDialogs.h"
 #include "SettingsContainerDialogsSpr.h"
+#include "SettingsContainerKinds.h"
 #include "TabPanel.h"
 #include "TabbedLabel.h"
 #include "VirtualListView.h"
@@ -1074,6 +1075,7 @@ TEST_F(OptionsPageBehindTheBack, EditAndDeleteSayWhyTheyRefuseANameOrAMissingLis
         {"Edit on a name leaving the folder", "../victim", [&] { return List().ButtonEdit; }, "nicht geöffnet"},
         {"Delete on a name leaving the folder", "../victim", [&] { return List().ButtonDelete; }, "nicht gelöscht"},
         {"Delete on a list missing from its folder", "gone", [&] { return List().ButtonDelete; }, "fehlt"},
+        {"Edit on a list missing from its folder", "gone", [&] { return List().ButtonEdit; }, "nicht geöffnet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1092,6 +1094,88 @@ TEST_F(OptionsPageBehindTheBack, EditAndDeleteSayWhyTheyRefuseANameOrAMissingLis
         auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
         EXPECT_EQ(box->currentText().toStdString(), c.Stored);
     }
+}
+
+// A second action-list row on the folder of the page's first one.
+class TwoListRowsHost : public RealisticHost {
+public:
+    using RealisticHost::RealisticHost;
+    int32_t Second = 0;
+
+protected:
+    RealisticPage Declare(TSettingsContainerSpr& APage) override
+    {
+        const RealisticPage page = RealisticHost::Declare(APage);
+        Second = APage.AddActionList(page.TabFiles, "actions_too", "actions", "qal", 0);
+        return page;
+    }
+};
+
+TEST_F(OptionsPageBehindTheBack, EveryRowOnAFolderFollowsANewOrDeletedList)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
+    TwoListRowsHost host(FFolder.str());
+    host.Start();
+    const RealisticPage& ids = host.Ids();
+    QTest::mouseClick(host.Page().TabWidgetsOf(ids.TabFiles).HeaderButton, Qt::LeftButton);
+    auto* first = qobject_cast<QComboBox*>(host.ControlOf(ids.Actions));
+    auto* second = qobject_cast<QComboBox*>(host.ControlOf(host.Second));
+    ASSERT_TRUE(first && second);
+    const TSettingsContainerActionListWrapper& firstRow = host.Page().ActionLists[0];
+    const TSettingsContainerActionListWrapper& secondRow = host.Page().ActionLists[1];
+    auto pick = [](QComboBox* ABox, const QString& AName) {
+        ABox->setFocus();
+        QTest::keyClick(ABox, Qt::Key_Home);
+        while (ABox->currentText() != AName && ABox->currentIndex() < ABox->count() - 1)
+            QTest::keyClick(ABox, Qt::Key_Down);
+        ASSERT_EQ(ABox->currentText(), AName);
+    };
+    ASSERT_NO_FATAL_FAILURE(pick(first, "beta"));
+    ASSERT_NO_FATAL_FAILURE(pick(second, "beta"));
+
+    // Delete through the first row: the second keeps its stored name, marked missing.
+    QTest::mouseClick(firstRow.ButtonDelete, Qt::LeftButton);
+    ASSERT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/beta.qal"));
+    EXPECT_EQ(FoundActionListNames(*second), TStrArray({"alpha"}));
+    EXPECT_EQ(second->currentText(), "beta");
+    EXPECT_EQ(host.At(host.Second).ValueText, "beta");
+    EXPECT_FALSE(second->itemIcon(second->currentIndex()).isNull()) << "the deleted list is not marked";
+    // Its Edit says the list is missing instead of opening an empty editor.
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then(tktest::KeepMessage(message));
+        QTest::mouseClick(secondRow.ButtonEdit, Qt::LeftButton);
+    }
+    EXPECT_NE(message.find("\"beta\""), std::string::npos) << message;
+    EXPECT_TRUE(Editors().empty());
+
+    // New through the first row: the second offers it too, its own pick kept.
+    {
+        tktest::DialogScript script;
+        script.Then([](QDialog& ADialog) {
+            ADialog.findChild<QLineEdit*>("e_input")->setText(QStringLiteral("gamma"));
+            QTest::mouseClick(ADialog.findChild<QPushButton*>("bt_ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(firstRow.ButtonNew, Qt::LeftButton);
+    }
+    for (TSettingsContainerActionListEditorSpr* editor : Editors())
+        editor->close();
+    FlushDeletes();
+    EXPECT_EQ(first->currentText(), "gamma");
+    EXPECT_EQ(FoundActionListNames(*second), TStrArray({"alpha", "gamma"}));
+    EXPECT_EQ(second->currentText(), "beta");
+    ASSERT_NO_FATAL_FAILURE(pick(second, "gamma"));
+    EXPECT_EQ(host.At(host.Second).ValueText, "gamma");
+
+    // OK: each row saves what it shows.
+    ASSERT_TRUE(host.Ok());
+    std::unique_ptr<TDocINI> saved = TDocINI::CreateFromFile(host.SettingsFile());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ReadString("files", "actions", ""), "gamma");
+    EXPECT_EQ(saved->ReadString("files", "actions_too", ""), "gamma");
+    host.Stop();
 }
 
 TEST_F(OptionsPageBehindTheBack, AStoredListNameWhoseFileIsMissingAtLoadIsKept)
