@@ -4,7 +4,8 @@
 // holds a value takes the wheel only while it has the focus, given by a click
 // or Tab, never by the wheel itself. A view that holds no value - a plain
 // scroll area, or a view its builder marks so (a list that only shows
-// things, such as the editor's list of actions) - scrolls under the wheel
+// things, such as the editor's list of actions, or a window's text field,
+// whose text the wheel cannot change) - scrolls under the wheel
 // without the focus, as does a value box inside it by handing the notch to
 // the view; a view at its end hands the notch on as if it were not there.
 // Over any other widget the notch goes to the area's own scrolling: the page
@@ -32,8 +33,11 @@ public:
     // (nowhere for a window).
     static TOptionsWheelRule* Install(QWidget* AArea, TScroll AScroll = {});
 
-    // Marks AView as a view that holds no value: it scrolls under the wheel
-    // without the focus. A plain QScrollArea counts as one unmarked.
+    // Marks AView as a view the wheel only scrolls: one that holds no value
+    // (a list that only shows things) or whose value the wheel cannot change
+    // (the text fields of the windows, which have nothing else to scroll). It
+    // scrolls under the wheel without the focus. A plain QScrollArea counts
+    // as one unmarked.
     static void MarkViewWithoutValue(QWidget* AView);
     static bool HoldsNoValue(const QWidget* AWidget);
 

@@ -78,6 +78,8 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
 
     FMemo = new QPlainTextEdit(this);
     FMemo->setObjectName(QStringLiteral("m_text"));
+    // The wheel only scrolls a text; the window has nothing else to scroll.
+    TOptionsWheelRule::MarkViewWithoutValue(FMemo);
     auto* memoLayout = new QVBoxLayout();
     memoLayout->setContentsMargins(10, 10, 10, 5);
     memoLayout->addWidget(FMemo);
@@ -639,6 +641,8 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
     textLayout->setContentsMargins(kSpacing, 0, kSpacing, 0);
     FTextView = new QPlainTextEdit(textPage);
     FTextView->setObjectName(QStringLiteral("m_textview"));
+    // The wheel only scrolls a text, so it needs no click first.
+    TOptionsWheelRule::MarkViewWithoutValue(FTextView);
     FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
     textLayout->addWidget(FTextView);
     FTabs->SetTabIndex(1);
@@ -698,6 +702,7 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
         if (i >= 2) {
             row.Memo = new QPlainTextEdit(row.Row);
             row.Memo->setObjectName(QStringLiteral("m_param%1").arg(i - 1));
+            TOptionsWheelRule::MarkViewWithoutValue(row.Memo);
             rowLayout->addWidget(row.Memo);
         }
         row.Edit = new QLineEdit(row.Row);

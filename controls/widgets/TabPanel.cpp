@@ -3,6 +3,8 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 TTabPanelTab::TTabPanelTab(QWidget* AParent) : QWidget(AParent)
@@ -45,6 +47,16 @@ bool TTabPanelTab::event(QEvent* AEvent)
     return result;
 }
 
+namespace {
+
+bool ShownByItsView(const QWidget* AWidget)
+{
+    return qobject_cast<const QScrollBar*>(AWidget) || qobject_cast<const QHeaderView*>(AWidget) ||
+        AWidget->objectName().startsWith(QLatin1String("qt_scrollarea_"));
+}
+
+} // namespace
+
 // Qt tells only the control itself that it is shown (ShowToParent) or focused
 // (FocusIn, which Qt sends even to a control on a hidden page), so the page
 // watches every control below it, and every one added later.
@@ -64,6 +76,12 @@ bool TTabPanelTab::eventFilter(QObject* AWatched, QEvent* AEvent)
         WatchDescendants(static_cast<QChildEvent*>(AEvent)->child());
         break;
     case QEvent::ShowToParent:
+        // The parts a view shows and hides by itself as its content changes
+        // (scroll bars and their corners, a header) are no request to see
+        // the page.
+        if (ShownByItsView(static_cast<QWidget*>(AWatched)))
+            break;
+        [[fallthrough]];
     case QEvent::FocusIn:
         // A control that moved to another parent keeps the filter; only those
         // still on this page count.

@@ -476,8 +476,10 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
     ASSERT_EQ(editor->ListView()->GetItemCount(), 200);
 
-    // The views that hold no value, by name; every other box holds one.
-    const std::set<QString> views = {QStringLiteral("lv_actions")};
+    // The views the wheel only scrolls, by name: the list of actions and the
+    // windows' text fields; every other box holds a value the wheel could change.
+    const std::set<QString> views = {QStringLiteral("lv_actions"), QStringLiteral("m_textview"),
+                                     QStringLiteral("m_text"), QStringLiteral("m_param1"), QStringLiteral("m_param2")};
     struct Shown {
         QDialog* Window;
         int EditorTab; // the editor's page shown first, -1 for another window
@@ -570,6 +572,129 @@ TEST_F(OptionsPageBehindTheBack, TheEditorsListOfActionsScrollsUnderTheWheelAsFa
     ASSERT_TRUE(list->hasFocus());
     list->scrollToTop();
     EXPECT_EQ(fiveNotches(), withoutFocus);
+}
+
+// The page with a list view whose list-item window has a multi-line field.
+class NotesTableHost : public RealisticHost {
+public:
+    using RealisticHost::RealisticHost;
+    int32_t Notes = 0, NotesRow = 0;
+
+protected:
+    RealisticPage Declare(TSettingsContainerSpr& APage) override
+    {
+        const RealisticPage page = RealisticHost::Declare(APage);
+        Notes = APage.AddItem(RealItem(page.TabLists, TSettingsContainerItemKind::ListView, "notes_table", -1));
+        APage.AddListViewColumn(Notes, 0, "Title", -1);
+        APage.AddListViewColumn(Notes, 1, "Notes", -1);
+        TSettingsContainerControl row = RealItem(page.TabLists, TSettingsContainerItemKind::ListViewRow, "", -1);
+        row.DefaultInt = Notes;
+        NotesRow = APage.AddItem(row);
+        return page;
+    }
+};
+
+// The text fields of the windows (the editor's text view, the list-item
+// window's multi-line field, the memo window's text) scroll under the wheel
+// as far without a click as with one, and the wheel changes no text.
+TEST_F(OptionsPageBehindTheBack, TheTextFieldsOfThePagesWindowsScrollUnderTheWheelWithoutAClick)
+{
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "replace a" + std::to_string(i) + " b\n";
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", lines);
+    NotesTableHost host(FFolder.str());
+    host.Start();
+    TSettingsContainerSpr& page = host.Page();
+    page.Model().SetValue(host.Ids().Memo, lines, 0);
+    page.ShowValue(host.Ids().Memo);
+    auto open = [&](int32_t ATab) {
+        if (!page.Tabs[static_cast<size_t>(ATab)]->Open)
+            QTest::mouseClick(page.TabWidgetsOf(ATab).HeaderButton, Qt::LeftButton);
+    };
+    open(host.Ids().TabFiles);
+    open(host.Ids().TabLists);
+    auto visibleDialog = [](auto AWhich) -> QDialog* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && AWhich(*d))
+                return d;
+        return nullptr;
+    };
+    struct Window {
+        const char* Name;
+        std::function<QPlainTextEdit*()> Open;
+    };
+    const Window windows[] = {
+        {"the editor's text view",
+         [&]() -> QPlainTextEdit* {
+             auto* box = qobject_cast<QComboBox*>(host.ControlOf(host.Ids().Actions));
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Down);
+             QTest::mouseClick(page.ActionLists[0].ButtonEdit, Qt::LeftButton);
+             if (Editors().size() != 1)
+                 return nullptr;
+             TSettingsContainerActionListEditorSpr* editor = Editors().front();
+             if (!QTest::qWaitFor([&] { return !editor->Loading(); }))
+                 return nullptr;
+             editor->activateWindow();
+             if (!QTest::qWaitForWindowActive(editor))
+                 return nullptr;
+             ClickEditorTab(*editor, 1);
+             return editor->findChild<QPlainTextEdit*>("m_textview");
+         }},
+        {"the list-item window's multi-line field",
+         [&]() -> QPlainTextEdit* {
+             for (auto* button : host.ControlOf(host.NotesRow)->findChildren<QPushButton*>())
+                 if (button->property("tag").toInt() == 1) {
+                     page.ScrollBox()->ensureWidgetVisible(button);
+                     QTest::mouseClick(button, Qt::LeftButton);
+                 }
+             QDialog* form = visibleDialog([](QDialog& D) { return D.findChild<QPlainTextEdit*>("field1") != nullptr; });
+             auto* field = form ? form->findChild<QPlainTextEdit*>("field1") : nullptr;
+             if (field)
+                 field->setPlainText(Utf8ToQString(lines));
+             return field;
+         }},
+        {"the memo window's text",
+         [&]() -> QPlainTextEdit* {
+             auto* memo = qobject_cast<QPlainTextEdit*>(host.ControlOf(host.Ids().Memo));
+             auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+             QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+             TSettingsContainerMemoDialogSpr* window = MemoWindow();
+             return window ? window->Memo() : nullptr;
+         }},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.Name);
+        QPlainTextEdit* text = w.Open();
+        ASSERT_NE(text, nullptr);
+        QWidget* window = text->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The focus rests on a button of the window.
+        QPushButton* rest = window->findChildren<QPushButton*>().front();
+        rest->setFocus();
+        QApplication::processEvents();
+        const QString shown = text->toPlainText();
+        auto fiveNotches = [&] {
+            for (int n = 0; n < 5; ++n)
+                TurnWheel(*text->viewport(), text->viewport()->rect().center(), -1);
+            return text->verticalScrollBar()->value();
+        };
+        text->verticalScrollBar()->setValue(0);
+        const int withoutClick = fiveNotches();
+        EXPECT_GT(withoutClick, 0) << "the text did not move under the wheel";
+        EXPECT_EQ(QApplication::focusWidget(), rest) << "the wheel moved the focus";
+        // The same notches after a click into the text, from the top again.
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(text->hasFocus());
+        text->verticalScrollBar()->setValue(0);
+        EXPECT_EQ(fiveNotches(), withoutClick);
+        EXPECT_EQ(text->toPlainText(), shown) << "the wheel changed the text";
+        window->close();
+        FlushDeletes();
+    }
+    host.Stop();
 }
 
 // ---- the memo window ----
