@@ -185,11 +185,14 @@ TSettingsContainer::TSettingsContainer(QWidget* AOwner) : QWidget(AOwner)
     FScrollLayout->addStretch(1);
     FScrollBox->setWidget(FScrollContent);
     layout->addWidget(FScrollBox.get());
-    // A notch over the page moves it by a tenth of the wheel's turn.
+    // A notch over the page moves it by a tenth of the wheel's turn; at its
+    // end the notch goes on to a host's scroll area around the page.
     TOptionsWheelRule::Install(FScrollBox.get(), [this](const QWheelEvent& AWheel) {
         const QPoint delta = AWheel.angleDelta();
         QScrollBar* bar = delta.y() != 0 ? FScrollBox->verticalScrollBar() : FScrollBox->horizontalScrollBar();
-        bar->setValue(bar->value() - (delta.y() != 0 ? delta.y() : delta.x()) / 10);
+        const int before = bar->value();
+        bar->setValue(before - (delta.y() != 0 ? delta.y() : delta.x()) / 10);
+        return bar->value() != before;
     });
 }
 

@@ -19,6 +19,7 @@
 #include "OptionsTestSupport.h"
 #include "PaddingButton.h"
 #include "QtBridge.h"
+#include "SaveSettingsContainerSpr.h"
 #include "ScriptedDialogs.h"
 #include "SettingsContainerDialogsSpr.h"
 #include "SettingsContainerKinds.h"
@@ -41,9 +42,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QTextCursor>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -337,6 +340,103 @@ bool ThreeNotchesOver(QWidget& ABox, const QRect& AVisible, QWidget** AUnder = n
     for (const int notch : {-1, 1, -1})
         TurnWheel(*window, at, notch);
     return true;
+}
+
+// A host that puts the page and the output block into a scroll area of its
+// own, the page shown whole: a notch over anything of either that no box
+// takes (captions, boxes and radios without the focus, the page's texts)
+// scrolls the host's area and changes nothing; so does a notch over the page
+// scrolled to its end inside a host's area too short for it.
+TEST_F(OptionsPageBehindTheBack, AHostsScrollAreaAroundThePageTakesTheNotchesNothingOnThePageUses)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* rest = new QPushButton(QStringLiteral("Rest"), &window);
+    layout->addWidget(rest);
+    auto* hostArea = new QScrollArea(&window);
+    hostArea->setObjectName(QStringLiteral("hostArea"));
+    hostArea->setWidgetResizable(true);
+    layout->addWidget(hostArea);
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    auto* page = new TSettingsContainerSpr(content);
+    page->ActionListBaseFolder = FFolder.str();
+    const RealisticPage ids = DeclareRealisticPage(*page);
+    page->InstallNameCallbacks();
+    page->SetLanguage(0);
+    contentLayout->addWidget(page);
+    auto* block = new TSaveSettingsContainerSpr(content);
+    contentLayout->addWidget(block);
+    hostArea->setWidget(content);
+    window.resize(480, 500);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    rest->setFocus();
+    // Shown whole: the page as high as its content.
+    page->setMinimumHeight(page->ScrollBox()->widget()->sizeHint().height());
+    QApplication::processEvents();
+    for (int n = 0; n < 5 && page->ScrollBox()->verticalScrollBar()->maximum() > 0; ++n) {
+        page->setMinimumHeight(page->height() + page->ScrollBox()->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+    QScrollBar* host = hostArea->verticalScrollBar();
+    ASSERT_GT(host->maximum(), 0) << "the host's area must be shorter than the page and the block";
+    ASSERT_EQ(page->ScrollBox()->verticalScrollBar()->maximum(), 0);
+
+    const std::vector<std::string> values = BoxValues(window);
+    std::vector<QWidget*> under;
+    for (QWidget* w : block->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                               qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)))
+            under.push_back(w);
+    for (const int32_t item : {ids.Intro, ids.Hint, ids.Name, ids.Preview, ids.Confirm})
+        if (QWidget* control = page->ControlOf(item); control && control->isVisible())
+            under.push_back(control);
+    ASSERT_GT(under.size(), 8u);
+    int radios = 0;
+    for (QWidget* w : under) {
+        SCOPED_TRACE(testing::Message() << w->metaObject()->className() << " " << w->objectName().toStdString());
+        hostArea->ensureWidgetVisible(w, 0, hostArea->viewport()->height() / 3);
+        QApplication::processEvents();
+        const QRect shown =
+            QRect(w->mapTo(hostArea->viewport(), QPoint(0, 0)), w->size()).intersected(hostArea->viewport()->rect());
+        ASSERT_FALSE(shown.isEmpty());
+        const QPoint at = hostArea->viewport()->mapTo(&window, QPoint(shown.left() + std::min(8, shown.width() / 2),
+                                                                       shown.center().y()));
+        QWidget* pointed = window.childAt(at);
+        ASSERT_TRUE(pointed == w || w->isAncestorOf(pointed)) << "not under the pointer";
+        const int notch = host->value() < host->maximum() ? -1 : 1;
+        const int was = host->value();
+        TurnWheel(window, at, notch);
+        EXPECT_NE(host->value(), was) << "the host's area did not scroll";
+        EXPECT_EQ(BoxValues(window), values) << "the wheel changed a value";
+        EXPECT_EQ(QApplication::focusWidget(), rest) << "the wheel moved the focus";
+        radios += qobject_cast<QRadioButton*>(w) != nullptr;
+    }
+    EXPECT_GT(radios, 0) << "no radio of the block was under the pointer";
+
+    // The page shorter than its content: it scrolls first, then at its end
+    // the host's area takes the notches.
+    page->setMinimumHeight(200);
+    page->setMaximumHeight(200);
+    window.resize(480, 260);
+    QApplication::processEvents();
+    QScrollBar* own = page->ScrollBox()->verticalScrollBar();
+    ASSERT_GT(own->maximum(), 0);
+    host->setValue(0);
+    hostArea->ensureWidgetVisible(page, 0, 0);
+    QApplication::processEvents();
+    const QPoint over = page->ScrollBox()->viewport()->mapTo(&window, QPoint(page->Indent() + 10, 100));
+    for (int n = 0; n < 200 && own->value() < own->maximum(); ++n)
+        TurnWheel(window, over, -1);
+    ASSERT_EQ(own->value(), own->maximum());
+    const int hostBefore = host->value();
+    ASSERT_LT(hostBefore, host->maximum());
+    TurnWheel(window, page->ScrollBox()->viewport()->mapTo(&window, QPoint(page->Indent() + 10, 100)), -1);
+    EXPECT_GT(host->value(), hostBefore) << "the page at its end kept the notch";
+    EXPECT_EQ(BoxValues(window), values);
 }
 
 TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePageAndOfTheOutputBlockLeavesTheWheelAloneWithoutTheFocus)
