@@ -1,5 +1,6 @@
 #include "TabPanel.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -244,15 +245,33 @@ void TTabPanel::SetTabIndex(int AIndex)
     DropVanishedPages();
     if (AIndex == FTabIndex || AIndex < -1 || AIndex >= TabCount())
         return;
-    if (TTabPanelTab* current = Page(FTabIndex))
-        current->hide();
+    TTabPanelTab* current = Page(FTabIndex);
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusGoesAlong = current && focus && current->isAncestorOf(focus);
     FTabIndex = AIndex;
-    if (AIndex == -1)
+    if (AIndex == -1) {
+        if (current)
+            current->hide();
         return;
+    }
     TTabPanelTab* page = FPages[static_cast<size_t>(AIndex)];
     page->setGeometry(PageArea());
     page->show();
     FLabel->SetTabIndex(AIndex);
+    // The focus on the page going away moves to the page now shown (its
+    // first control that takes it, else the panel), not to whatever follows
+    // in the window's tab order.
+    if (focusGoesAlong) {
+        QWidget* next = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled() && !w->focusProxy()) {
+                next = w;
+                break;
+            }
+        (next ? next : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+    }
+    if (current)
+        current->hide();
 }
 
 void TTabPanel::SetTabsDrawBorders(bool AValue)

@@ -674,6 +674,52 @@ TEST_F(OptionsPageBehindTheBack, TheEditorsListOfActionsScrollsUnderTheWheelAsFa
     EXPECT_EQ(fiveNotches(), withoutFocus);
 }
 
+// The editor opens on its text view whatever the list's size (read at once
+// or on a thread), and a click on a tab takes the focus along to that page.
+TEST_F(OptionsPageBehindTheBack, TheEditorOpensOnItsTextViewForEveryListAndATabClickTakesTheFocusAlong)
+{
+    std::string large;
+    for (int i = 0; large.size() < (96u << 10); ++i)
+        large += "replace a" + std::to_string(i) + " b\n";
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/small.qal", "x a b\n\n");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/large.qal", large);
+    TActionListObj model;
+    TActionListDefinitionRecord definition;
+    definition.Name = "replace";
+    definition.Param1Kind = TActionListParamKind::Line;
+    definition.Param2Kind = TActionListParamKind::Line;
+    model.AddDefinition(definition);
+    FHost.Start();
+    Page().ActionListModel = &model;
+    OpenTab(Ids().TabFiles);
+    for (const char* list : {"small", "large"}) {
+        SCOPED_TRACE(list);
+        ASSERT_NO_FATAL_FAILURE(PickList(list));
+        ClickListButton(List().ButtonEdit);
+        ASSERT_EQ(Editors().size(), 1u);
+        TSettingsContainerActionListEditorSpr* editor = Editors().front();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        QApplication::processEvents();
+        auto* text = editor->findChild<QPlainTextEdit*>("m_textview");
+        EXPECT_EQ(editor->TabPanel()->TabIndex(), 1) << "not opened on the text view";
+        EXPECT_TRUE(text->isVisible());
+
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(text->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, 0));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && editor->TabPanel()->Page(0)->isAncestorOf(focus))
+            << "the focus went to " << (focus ? focus->metaObject()->className() : "nothing") << " "
+            << (focus ? focus->objectName().toStdString() : "");
+        ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, 1));
+        EXPECT_TRUE(text->hasFocus()) << "the text view did not get the focus back";
+        editor->close();
+        FlushDeletes();
+    }
+}
+
 // The page with a list view whose list-item window has a multi-line field.
 class NotesTableHost : public RealisticHost {
 public:
