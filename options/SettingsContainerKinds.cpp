@@ -49,6 +49,7 @@ constexpr int32_t kTextDelete = 39;
 constexpr int32_t kTextRemoveAll = 44;
 constexpr int32_t kTextRemoveSelected = 46;
 constexpr int32_t kTextEnlargeInputField = 81;
+constexpr int32_t kTextFileNotFound = 119;
 constexpr int32_t kTextBestUnit = 306;
 constexpr int32_t kTextAdd = 444;
 constexpr int32_t kTextAlignLeft = 530;
@@ -573,6 +574,15 @@ void WriteTextCombo(TSettingsContainer& AContainer, const TSettingsContainerCont
 // kept so the name is saved back, marked so the user sees the list is missing.
 constexpr int kMissingListRole = Qt::UserRole + 36;
 
+// The hint of such an entry, in the language in use.
+void ShowMissingListHints(const TSettingsContainer& AContainer, QComboBox& ACombo)
+{
+    const QString hint = Utf8ToQString(AContainer.TextOf(kTextFileNotFound, "File not found."));
+    for (int i = 0; i < ACombo.count(); ++i)
+        if (ACombo.itemData(i, kMissingListRole).toBool())
+            ACombo.setItemData(i, hint, Qt::ToolTipRole);
+}
+
 void WriteActionList(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     auto* combo = qobject_cast<QComboBox*>(AContainer.ControlOf(AItem));
@@ -588,8 +598,7 @@ void WriteActionList(TSettingsContainer& AContainer, const TSettingsContainerCon
         combo->addItem(combo->style()->standardIcon(QStyle::SP_MessageBoxWarning), name);
         at = combo->count() - 1;
         combo->setItemData(at, true, kMissingListRole);
-        combo->setItemData(at, QStringLiteral("This action list is missing from its folder; the name is kept."),
-                           Qt::ToolTipRole);
+        ShowMissingListHints(AContainer, *combo);
     }
     combo->setCurrentIndex(at);
 }
@@ -935,6 +944,8 @@ void RelabelActionList(TSettingsContainer& AContainer, int32_t AIndex, const TSc
     RelabelButtons({{list.ButtonNew, Text(AContainer, kTextNewActionList) + "..."},
                     {list.ButtonEdit, Text(AContainer, kTextEdit) + "..."},
                     {list.ButtonDelete, Text(AContainer, kTextDelete)}});
+    if (list.ComboBox)
+        ShowMissingListHints(AContainer, *list.ComboBox);
 }
 
 void RelabelIDComboEntries(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel&)

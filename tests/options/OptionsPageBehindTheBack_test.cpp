@@ -15,6 +15,7 @@
 
 #include "DateTimeEdit.h"
 #include "ExpandablePanel.h"
+#include "LanguageStrings.h"
 #include "OptionsDialogSupport.h"
 #include "OptionsTestSupport.h"
 #include "PaddingButton.h"
@@ -1471,7 +1472,13 @@ TEST_F(OptionsPageBehindTheBack, AStoredListNameWhoseFileIsMissingAtLoadIsKept)
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->currentText(), "alpha");
     EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull()) << "the missing list is not marked";
-    EXPECT_FALSE(box->itemData(box->currentIndex(), Qt::ToolTipRole).toString().isEmpty());
+    // Its hint in the language in use, also after a switch.
+    const QString englishHint = box->itemData(box->currentIndex(), Qt::ToolTipRole).toString();
+    EXPECT_EQ(englishHint, "File not found.");
+    FHost.SwitchLanguage(kGerman);
+    EXPECT_EQ(box->itemData(box->currentIndex(), Qt::ToolTipRole).toString(), QString::fromUtf8(LanguageStrings[119]));
+    EXPECT_NE(box->itemData(box->currentIndex(), Qt::ToolTipRole).toString(), englishHint);
+    FHost.SwitchLanguage(0);
     std::filesystem::rename(alpha + ".moving", alpha);
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(Saved("files", "actions"), "alpha");
