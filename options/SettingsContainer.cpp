@@ -37,6 +37,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -604,6 +605,38 @@ void TSettingsContainer::UpdateTabCounts()
         return;
     for (const int32_t tab : FModel.UpdateTabCounts())
         SetTabCaption(tab, Tabs[static_cast<size_t>(tab)]->Caption);
+}
+
+TSettingsContainer::TPlace TSettingsContainer::Place() const
+{
+    TPlace place;
+    if (!FControlsCreated || !FScrollBox)
+        return place;
+    QWidget* viewport = FScrollBox->viewport();
+    int best = INT_MAX;
+    for (const TSettingsContainerItemWidgets& widgets : FItemWidgets)
+        if (widgets.Control && widgets.Control->isVisible()) {
+            const int y = widgets.Control->mapTo(viewport, QPoint(0, 0)).y();
+            if (y >= 0 && y < best) {
+                best = y;
+                place = {widgets.Control, y};
+            }
+        }
+    return place;
+}
+
+void TSettingsContainer::KeepPlace(const TPlace& APlace)
+{
+    if (!APlace.Control || !FScrollBox)
+        return;
+    // The new texts' heights first: laid out now rather than when the event
+    // loop gets to it.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!APlace.Control || !APlace.Control->isVisible())
+        return;
+    QScrollBar* bar = FScrollBox->verticalScrollBar();
+    bar->setValue(bar->value() + APlace.Control->mapTo(FScrollBox->viewport(), QPoint(0, 0)).y() - APlace.Offset);
 }
 
 void TSettingsContainer::changeEvent(QEvent* AEvent)

@@ -258,6 +258,16 @@ public:
     // Left indent of every item control, measured at the build.
     int32_t Indent() const { return FIndent; }
 
+    // The item control at the top of the page's view and how far below the
+    // view's top edge it is; after texts of other heights (a language
+    // switch) KeepPlace scrolls it back to where it was.
+    struct TPlace {
+        QPointer<QWidget> Control;
+        int Offset = 0;
+    };
+    TPlace Place() const;
+    void KeepPlace(const TPlace& APlace);
+
 protected:
     void changeEvent(QEvent* AEvent) override;
 

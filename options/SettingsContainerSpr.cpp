@@ -100,6 +100,9 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
     Language = ALanguage;
     if (LanguageStrings.Length() == 0)
         return;
+    // Texts of other lengths wrap to other heights: the control the user
+    // looks at stays where it is.
+    const TPlace place = Place();
     SetStrCaptionOptionButtons(GetLanguageText(kTextOptions));
     for (int32_t t = 0; t < TabCount(); ++t)
         if (const TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(t)]; tab.CaptionTextId != -1)
@@ -131,6 +134,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
             window.Dialog->Relabel(Utf8ToQString(MemoCaption(index)));
     RelabelListItemWindows();
     RelabelActionListEditors();
+    KeepPlace(place);
 }
 
 void TSettingsContainerSpr::InstallNameCallbacks()

@@ -52,6 +52,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -267,6 +268,39 @@ TEST_F(OptionsPageBehindTheBack, TheWheelOverAControlWithoutTheFocusScrollsThePa
     EXPECT_EQ(QApplication::focusWidget(), focusBefore) << "a control took the focus by the wheel";
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(FHost.SavedText(), savedBefore);
+}
+
+// A language switch keeps the control the user looks at where it was: the
+// one at the top of the page's view stays at the top, in either direction.
+TEST_F(OptionsPageBehindTheBack, ALanguageSwitchKeepsThePagesPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowEveryTabFilledForTheWheel(420));
+    QScrollArea* area = Page().ScrollBox();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    FHost.Window().resize(360, 420);
+    QApplication::processEvents();
+    for (const int32_t language : {kGerman, 0, RealisticHost::kArabic, kGerman, 0}) {
+        SCOPED_TRACE(language);
+        bar->setValue(bar->maximum() / 2);
+        QApplication::processEvents();
+        // The item control nearest below the view's top edge.
+        QWidget* top = nullptr;
+        int topAt = INT_MAX;
+        for (int32_t i = 0; i < static_cast<int32_t>(Page().Items.size()); ++i)
+            if (QWidget* control = FHost.ControlOf(i); control && control->isVisible()) {
+                const int y = control->mapTo(area->viewport(), QPoint(0, 0)).y();
+                if (y >= 0 && y < topAt) {
+                    top = control;
+                    topAt = y;
+                }
+            }
+        ASSERT_NE(top, nullptr);
+        FHost.SwitchLanguage(language);
+        QApplication::processEvents();
+        EXPECT_NEAR(top->mapTo(area->viewport(), QPoint(0, 0)).y(), topAt, 2)
+            << top->metaObject()->className() << " moved in the view";
+    }
 }
 
 TEST_F(OptionsPageBehindTheBack, ABoxGivenTheFocusByAClickTakesTheWheel)
