@@ -166,6 +166,36 @@ protected:
         ASSERT_EQ(box->currentText(), AName);
     }
     void ClickListButton(TPaddingButton* AButton) { QTest::mouseClick(AButton, Qt::LeftButton); }
+
+    // Edit on the list picked: its one editor, shown whole and active (null, failing the test, for none).
+    TSettingsContainerActionListEditorSpr* EditPickedList()
+    {
+        ClickListButton(List().ButtonEdit);
+        if (Editors().size() != 1u) {
+            ADD_FAILURE() << Editors().size() << " editors open";
+            return nullptr;
+        }
+        TSettingsContainerActionListEditorSpr* editor = Editors().front();
+        const bool shown = QTest::qWaitFor([&] { return !editor->Loading(); });
+        editor->activateWindow();
+        if (!shown || !QTest::qWaitForWindowActive(editor)) {
+            ADD_FAILURE() << "the editor was not shown";
+            return nullptr;
+        }
+        return editor;
+    }
+
+    // Definitions of two one-line parameters, named ANames, for the editor's model.
+    static void AddLineDefinitions(TActionListObj& AModel, std::initializer_list<const char*> ANames)
+    {
+        TActionListDefinitionRecord definition;
+        definition.Param1Kind = TActionListParamKind::Line;
+        definition.Param2Kind = TActionListParamKind::Line;
+        for (const char* name : ANames) {
+            definition.Name = name;
+            AModel.AddDefinition(definition);
+        }
+    }
     const TSettingsContainerActionListWrapper& List() { return Page().ActionLists[0]; }
 
     // Types AText over the whole text of an editable box and leaves it with Tab.
@@ -572,13 +602,7 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
         lines += "replace a" + std::to_string(i) + " b\n";
     tktest::WriteFileBytes(file, lines);
     TActionListObj model;
-    TActionListDefinitionRecord definition;
-    definition.Name = "replace";
-    definition.Param1Kind = TActionListParamKind::Line;
-    definition.Param2Kind = TActionListParamKind::Line;
-    model.AddDefinition(definition);
-    definition.Name = "insert";
-    model.AddDefinition(definition);
+    AddLineDefinitions(model, {"replace", "insert"});
     FHost.Start();
     Page().ActionListModel = &model;
     OpenTab(Ids().TabFiles);
@@ -672,21 +696,13 @@ TEST_F(OptionsPageBehindTheBack, TheEditorsListOfActionsScrollsUnderTheWheelAsFa
         lines += "replace a" + std::to_string(i) + " b\n";
     tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", lines);
     TActionListObj model;
-    TActionListDefinitionRecord definition;
-    definition.Name = "replace";
-    definition.Param1Kind = TActionListParamKind::Line;
-    definition.Param2Kind = TActionListParamKind::Line;
-    model.AddDefinition(definition);
+    AddLineDefinitions(model, {"replace"});
     FHost.Start();
     Page().ActionListModel = &model;
     OpenTab(Ids().TabFiles);
     PickList("alpha");
-    ClickListButton(List().ButtonEdit);
-    ASSERT_EQ(Editors().size(), 1u);
-    TSettingsContainerActionListEditorSpr* editor = Editors().front();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    TSettingsContainerActionListEditorSpr* editor = EditPickedList();
+    ASSERT_NE(editor, nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, 0));
     TVirtualListView* list = editor->ListView();
     ASSERT_FALSE(list->hasFocus());
@@ -719,23 +735,15 @@ TEST_F(OptionsPageBehindTheBack, TheEditorOpensOnItsTextViewForEveryListAndATabC
     tktest::WriteFileBytes(FHost.ActionFolder() + "/small.qal", "x a b\n\n");
     tktest::WriteFileBytes(FHost.ActionFolder() + "/large.qal", large);
     TActionListObj model;
-    TActionListDefinitionRecord definition;
-    definition.Name = "replace";
-    definition.Param1Kind = TActionListParamKind::Line;
-    definition.Param2Kind = TActionListParamKind::Line;
-    model.AddDefinition(definition);
+    AddLineDefinitions(model, {"replace"});
     FHost.Start();
     Page().ActionListModel = &model;
     OpenTab(Ids().TabFiles);
     for (const char* list : {"small", "large"}) {
         SCOPED_TRACE(list);
         ASSERT_NO_FATAL_FAILURE(PickList(list));
-        ClickListButton(List().ButtonEdit);
-        ASSERT_EQ(Editors().size(), 1u);
-        TSettingsContainerActionListEditorSpr* editor = Editors().front();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
-        editor->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        TSettingsContainerActionListEditorSpr* editor = EditPickedList();
+        ASSERT_NE(editor, nullptr);
         QApplication::processEvents();
         auto* text = editor->findChild<QPlainTextEdit*>("m_textview");
         EXPECT_EQ(editor->TabPanel()->TabIndex(), 1) << "not opened on the text view";
