@@ -11,12 +11,17 @@
 // document loaded and the rows taken apart from the value, which is what the
 // page cannot do with less), the two taken by turns, both for a first load
 // into new objects and for loading again; the first load of the short rows
-// also in a fresh process for each side (the bench runs itself), by turns.
+// also in a fresh process for each side (the bench runs itself), by turns,
+// once from a document in memory and once from the settings file, the page
+// registered with the program's settings object as a program registers it
+// and the model reading the same file.
 // Goal: the shown page at most 2 times as slow as the model in every row.
 
 #include "SettingsContainerSpr.h"
 
 #include "QorDocINI.h"
+#include "QorSettingsObject.h"
+#include "QorSettingsObjectControls.h"
 #include "VirtualListView.h"
 
 #include "AdvancedComboBox.h"
@@ -374,10 +379,48 @@ void CompareListLoading(bool AMultiLine)
     PrintListRow(shape, "loaded again", Median(ours), Median(reference));
 }
 
+// A shown page registered with the program's settings object, which loads
+// the settings file.
+struct RegisteredPage {
+    TSettingsObj Settings;
+    TSettingsObjControls Controls{Settings};
+    ShownPage Shown;
+
+    RegisteredPage()
+    {
+        Controls.RegisterControl(rcSettingsContainer, Shown.Page, "", "");
+        Settings.InstallRegisteredNameCallbacks();
+    }
+};
+
 // One first load in this process, as a child of the bench runs it: the
-// milliseconds of the page's (or the model's) load of the short rows.
-double FirstLoadHere(bool APage)
+// milliseconds of the page's (or the model's) load of the short rows, from a
+// document in memory or, given AFile, from that settings file.
+double FirstLoadHere(bool APage, const std::string& AFile)
 {
+    if (!AFile.empty()) {
+        if (!APage) {
+            ModelReader reader;
+            const double ms = Milliseconds([&] {
+                TDocINI document;
+                if (!document.LoadFromFile(AFile))
+                    throw std::runtime_error("the model read no settings file");
+                reader.Load(document);
+            });
+            if (static_cast<int>(reader.Rows.size()) != kListRows)
+                throw std::runtime_error("the model read other rows");
+            return ms;
+        }
+        RegisteredPage page;
+        const double ms = Milliseconds([&] {
+            if (!page.Settings.LoadSettings(AFile, false))
+                throw std::runtime_error("the settings object read no settings file");
+            QApplication::processEvents();
+        });
+        if (page.Shown.View->GetItemCount() != kListRows)
+            throw std::runtime_error("the shown page read other rows");
+        return ms;
+    }
     TDocINI document;
     document.WriteString("lists", "table", StoredRows(false));
     if (!APage) {
@@ -394,11 +437,14 @@ double FirstLoadHere(bool APage)
     return ms;
 }
 
-// The first load of each side in a fresh process of its own, the two by turns.
-void CompareFirstLoadsInFreshProcesses(const char* AProgram)
+// The first load of each side in a fresh process of its own, the two by
+// turns; from the settings file AFile when given.
+void CompareFirstLoadsInFreshProcesses(const char* AProgram, const std::string& AFile)
 {
-    const auto child = [AProgram](const char* ASide) {
-        const std::string command = std::string("'") + AProgram + "' --first-load-once " + ASide;
+    const auto child = [AProgram, &AFile](const char* ASide) {
+        std::string command = std::string("'") + AProgram + "' --first-load-once " + ASide;
+        if (!AFile.empty())
+            command += " '" + AFile + "'";
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         double ms = -1;
         if (!pipe || std::fscanf(pipe.get(), "%lf", &ms) != 1 || ms < 0)
@@ -410,7 +456,10 @@ void CompareFirstLoadsInFreshProcesses(const char* AProgram)
         reference.push_back(child("model"));
         ours.push_back(child("page"));
     }
-    PrintListRow("short", "first load in a fresh process", Median(ours), Median(reference));
+    PrintListRow("short",
+                 AFile.empty() ? "first load in a fresh process"
+                               : "first load from the settings file through the settings object, in a fresh process",
+                 Median(ours), Median(reference));
 }
 
 void BM_BuildPage(benchmark::State& AState)
@@ -454,12 +503,25 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     SetLanguage(0);
-    if (argc == 3 && std::string(argv[1]) == "--first-load-once") {
-        std::printf("%.3f\n", FirstLoadHere(std::string(argv[2]) == "page"));
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--first-load-once") {
+        std::printf("%.3f\n", FirstLoadHere(std::string(argv[2]) == "page", argc == 4 ? argv[3] : ""));
         return 0;
     }
     std::printf("\n");
-    CompareFirstLoadsInFreshProcesses(std::filesystem::read_symlink("/proc/self/exe").c_str());
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    CompareFirstLoadsInFreshProcesses(self.c_str(), "");
+    {
+        char folder[] = "/tmp/settings-container-bench-XXXXXX";
+        if (!mkdtemp(folder))
+            throw std::runtime_error("no folder for the settings file");
+        const std::string file = std::string(folder) + "/start.cfg";
+        TDocINI document;
+        document.WriteString("lists", "table", StoredRows(false));
+        if (!document.SaveToFile(file))
+            throw std::runtime_error("the settings file was not written");
+        CompareFirstLoadsInFreshProcesses(self.c_str(), file);
+        std::filesystem::remove_all(folder);
+    }
     // First, on a fresh heap: the many pages built below leave it in a state
     // that slows the big allocations of both sides unevenly.
     std::printf("\n");

@@ -11,13 +11,27 @@ namespace {
 
 constexpr const char* kViewWithoutValue = "optionsWheelViewWithoutValue";
 
-// A copy of a notch as the window system sent it, for AReceiver.
-void SendWheel(QWidget* AReceiver, const QWheelEvent& AWheel)
+// A copy of a notch as the window system sent it, for AReceiver; whether
+// the receiver took it (a view at its end leaves it).
+bool SendWheel(QWidget* AReceiver, const QWheelEvent& AWheel)
 {
     QWheelEvent passed(AReceiver->mapFromGlobal(AWheel.globalPosition()), AWheel.globalPosition(), AWheel.pixelDelta(),
                        AWheel.angleDelta(), AWheel.buttons(), AWheel.modifiers(), AWheel.phase(), AWheel.inverted(),
                        AWheel.source(), AWheel.pointingDevice());
     QCoreApplication::sendEvent(AReceiver, &passed);
+    return passed.isAccepted();
+}
+
+// Hands a notch to the scroll areas from AFrom (itself first) outwards, up
+// to its window, until one takes it: Qt passes only the window system's own
+// notches on to the parents, never a copy, so the rule finds them itself.
+// An area under a rule of its own (a page inside a host's page) answers by
+// that rule.
+void PassToScrollAreas(QWidget* AFrom, const QWheelEvent& AWheel)
+{
+    for (QWidget* w = AFrom; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && SendWheel(area->viewport(), AWheel))
+            return;
 }
 
 } // namespace
@@ -127,18 +141,15 @@ bool TOptionsWheelRule::eventFilter(QObject* AWatched, QEvent* AEvent)
         const QWidget* box = BoxOf(widget);
         if (!box || box == view)
             return false;
-        // A value box inside it without the focus: the view scrolls instead.
-        auto* area = qobject_cast<QAbstractScrollArea*>(view);
-        SendWheel(area ? area->viewport() : view, *wheel);
+        // A value box inside it without the focus: the view scrolls instead,
+        // or at its end the nearest area around it that can.
+        PassToScrollAreas(view, *wheel);
         return true;
     }
-    if (FScroll) {
-        FScroll(*wheel);
+    if (FScroll && FScroll(*wheel))
         return true;
-    }
-    if (FArea->isWindow() || !FArea->parentWidget())
-        return true;
-    // Handed on as if the area had left it.
-    SendWheel(FArea->parentWidget(), *wheel);
+    // Used by nothing here: handed on as if the area had left it, to the
+    // nearest scroll area around it that can take it; a window drops it.
+    PassToScrollAreas(FArea->isWindow() ? nullptr : FArea->parentWidget(), *wheel);
     return true;
 }

@@ -37,6 +37,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -185,11 +186,14 @@ TSettingsContainer::TSettingsContainer(QWidget* AOwner) : QWidget(AOwner)
     FScrollLayout->addStretch(1);
     FScrollBox->setWidget(FScrollContent);
     layout->addWidget(FScrollBox.get());
-    // A notch over the page moves it by a tenth of the wheel's turn.
+    // A notch over the page moves it by a tenth of the wheel's turn; at its
+    // end the notch goes on to a host's scroll area around the page.
     TOptionsWheelRule::Install(FScrollBox.get(), [this](const QWheelEvent& AWheel) {
         const QPoint delta = AWheel.angleDelta();
         QScrollBar* bar = delta.y() != 0 ? FScrollBox->verticalScrollBar() : FScrollBox->horizontalScrollBar();
-        bar->setValue(bar->value() - (delta.y() != 0 ? delta.y() : delta.x()) / 10);
+        const int before = bar->value();
+        bar->setValue(before - (delta.y() != 0 ? delta.y() : delta.x()) / 10);
+        return bar->value() != before;
     });
 }
 
@@ -499,10 +503,9 @@ void TSettingsContainer::FillActionLists()
         finder.StartFolder = folder;
         finder.Execute();
     }
-    for (auto& list : ActionLists) {
-        if (list.ItemIndex < 0 || !ValidItem(list.ItemIndex))
-            continue;
-        const std::string prefix = WithDelimiter(WithDelimiter(ActionListBaseFolder) + list.Folder);
+    for (int32_t wrapper = 0; wrapper < static_cast<int32_t>(ActionLists.size()); ++wrapper) {
+        const TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(wrapper)];
+        const std::string prefix = ActionListFolderOf(wrapper);
         TStrArray files;
         finder.GetFilesByPrefixAndExt(prefix, list.Extension, files);
         TStrArray names;
@@ -511,18 +514,49 @@ void TSettingsContainer::FillActionLists()
                 names.push_back(std::move(name));
         // Offered by name, whatever order the folder gives.
         std::sort(names.begin(), names.end());
-        FModel.SetActionListNames(list.ItemIndex, names);
-        const auto wrapper = static_cast<int32_t>(&list - ActionLists.data());
-        if (auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(list.ItemIndex))) {
-            const QSignalBlocker blocker(combo);
-            combo->clear();
-            for (const std::string& name : names)
-                combo->addItem(Utf8ToQString(name));
-        }
-        // The refilled box shows the record's list again, whoever refilled it.
-        ShowValue(list.ItemIndex);
-        ShowActionListState(wrapper);
+        OfferActionLists(wrapper, names);
     }
+}
+
+std::string TSettingsContainer::ActionListFolderOf(int32_t AWrapper) const
+{
+    if (AWrapper < 0 || AWrapper >= static_cast<int32_t>(ActionLists.size()))
+        return {};
+    return WithDelimiter(WithDelimiter(ActionListBaseFolder) + ActionLists[static_cast<size_t>(AWrapper)].Folder);
+}
+
+void TSettingsContainer::OfferActionLists(int32_t AWrapper, const TStrArray& ANames)
+{
+    if (AWrapper < 0 || AWrapper >= static_cast<int32_t>(ActionLists.size()))
+        return;
+    const TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(AWrapper)];
+    if (!ValidItem(list.ItemIndex))
+        return;
+    FModel.SetActionListNames(list.ItemIndex, ANames);
+    if (auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(list.ItemIndex))) {
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        for (const std::string& name : ANames)
+            combo->addItem(Utf8ToQString(name));
+    }
+    // The refilled box shows the record's list again, whoever refilled it.
+    ShowValue(list.ItemIndex);
+    ShowActionListState(AWrapper);
+}
+
+void TSettingsContainer::ActionListsChanged(int32_t AWrapper, const TStrArray& ANames)
+{
+    if (AWrapper < 0 || AWrapper >= static_cast<int32_t>(ActionLists.size()))
+        return;
+    const std::string folder = ActionListFolderOf(AWrapper);
+    const std::string& extension = ActionLists[static_cast<size_t>(AWrapper)].Extension;
+    // Offered by name, as a search of the folder offers them.
+    TStrArray names = ANames;
+    std::sort(names.begin(), names.end());
+    for (int32_t other = 0; other < static_cast<int32_t>(ActionLists.size()); ++other)
+        if (other != AWrapper && ActionListFolderOf(other) == folder &&
+            ActionLists[static_cast<size_t>(other)].Extension == extension)
+            OfferActionLists(other, names);
 }
 
 void TSettingsContainer::ShowActionListState(int32_t AWrapper)
@@ -571,6 +605,38 @@ void TSettingsContainer::UpdateTabCounts()
         return;
     for (const int32_t tab : FModel.UpdateTabCounts())
         SetTabCaption(tab, Tabs[static_cast<size_t>(tab)]->Caption);
+}
+
+TSettingsContainer::TPlace TSettingsContainer::Place() const
+{
+    TPlace place;
+    if (!FControlsCreated || !FScrollBox)
+        return place;
+    QWidget* viewport = FScrollBox->viewport();
+    int best = INT_MAX;
+    for (const TSettingsContainerItemWidgets& widgets : FItemWidgets)
+        if (widgets.Control && widgets.Control->isVisible()) {
+            const int y = widgets.Control->mapTo(viewport, QPoint(0, 0)).y();
+            if (y >= 0 && y < best) {
+                best = y;
+                place = {widgets.Control, y};
+            }
+        }
+    return place;
+}
+
+void TSettingsContainer::KeepPlace(const TPlace& APlace)
+{
+    if (!APlace.Control || !FScrollBox)
+        return;
+    // The new texts' heights first: laid out now rather than when the event
+    // loop gets to it.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!APlace.Control || !APlace.Control->isVisible())
+        return;
+    QScrollBar* bar = FScrollBox->verticalScrollBar();
+    bar->setValue(bar->value() + APlace.Control->mapTo(FScrollBox->viewport(), QPoint(0, 0)).y() - APlace.Offset);
 }
 
 void TSettingsContainer::changeEvent(QEvent* AEvent)
@@ -652,7 +718,7 @@ void TSettingsContainer::ListBoxRearranged(QObject* Sender)
 {
     const int32_t index = ItemIndexOf(Sender);
     auto* box = qobject_cast<TVirtualListBox*>(Sender);
-    if (index < 0 || !box)
+    if (index < 0 || !box || FUpdating)
         return;
     TIntArray order;
     box->GetItemsArray(order);
@@ -735,13 +801,12 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
         FListItemWindows.emplace_back(dialog.Form(), listIndex);
         return;
     }
+    // The view reports its new rows, which become the value.
     case 3:
         view->DeleteSelected();
-        ListViewToValue(listIndex);
         return;
     case 4:
         view->ClearItems();
-        ListViewToValue(listIndex);
         return;
     default: // button 2 edits nothing yet
         return;
@@ -793,10 +858,9 @@ void TSettingsContainer::ListItemDialogOK(int32_t AListIndex, const TStrArray& A
 {
     if (!ValidItem(AListIndex))
         return;
-    if (auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex))) {
+    // The view reports the added row, which makes it part of the value.
+    if (auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex)))
         view->AddItem(view->GetNextFreeID(0), false, AValues, {});
-        ListViewToValue(AListIndex);
-    }
 }
 
 void TSettingsContainer::ListViewToValue(int32_t AListIndex)

@@ -177,6 +177,15 @@ public:
     // Looks for the action lists of every action-list item: the model learns
     // their names, and the lists show them, each still showing its record's list.
     void FillActionLists();
+    // The lists found for wrapper AWrapper are offered in its box, which goes
+    // on showing its record's list (a missing one marked).
+    void OfferActionLists(int32_t AWrapper, const TStrArray& ANames);
+    // The lists of wrapper AWrapper's folder are now ANames (a list was made
+    // or deleted through it): every other wrapper of that folder and
+    // extension offers them, without a search of the folder.
+    void ActionListsChanged(int32_t AWrapper, const TStrArray& ANames);
+    // Where wrapper AWrapper's lists live, ending in the path delimiter.
+    std::string ActionListFolderOf(int32_t AWrapper) const;
     // An action list's box and its Edit and Delete show while there are lists;
     // Edit and Delete are enabled while one is picked.
     void ShowActionListState(int32_t AWrapper);
@@ -218,6 +227,7 @@ public:
     // of typing into a box whose text the record did not take as it is).
     void ShowValue(int32_t AIndex);
     void ButtonClick(QObject* Sender);
+    // The entries a list box shows after a drag or the Delete key become its value.
     void ListBoxRearranged(QObject* Sender);
     void MemoEnlargeClick(QObject* Sender);
     // The memo window's caption of a memo item: its tab's and its own caption.
@@ -247,6 +257,16 @@ public:
     void WithUpdating(const std::function<void()>& AWrite);
     // Left indent of every item control, measured at the build.
     int32_t Indent() const { return FIndent; }
+
+    // The item control at the top of the page's view and how far below the
+    // view's top edge it is; after texts of other heights (a language
+    // switch) KeepPlace scrolls it back to where it was.
+    struct TPlace {
+        QPointer<QWidget> Control;
+        int Offset = 0;
+    };
+    TPlace Place() const;
+    void KeepPlace(const TPlace& APlace);
 
 protected:
     void changeEvent(QEvent* AEvent) override;

@@ -3,6 +3,7 @@
 #include "DialogRunner.h"
 #include "EventGuard.h"
 #include "OptionsDialogSupport.h"
+#include "OptionsWheel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -149,6 +150,8 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
             field.Caption = MakeCaption(fields, control.Caption);
             fieldLayout->addWidget(field.Caption);
             auto* memo = new QPlainTextEdit(fields);
+            // The wheel only scrolls a text; the window has nothing else to scroll.
+            TOptionsWheelRule::MarkViewWithoutValue(memo);
             memo->setMinimumHeight(120);
             memo->setLineWrapMode(QPlainTextEdit::NoWrap);
             memo->setPlainText(control.Value);

@@ -78,6 +78,8 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
 
     FMemo = new QPlainTextEdit(this);
     FMemo->setObjectName(QStringLiteral("m_text"));
+    // The wheel only scrolls a text; the window has nothing else to scroll.
+    TOptionsWheelRule::MarkViewWithoutValue(FMemo);
     auto* memoLayout = new QVBoxLayout();
     memoLayout->setContentsMargins(10, 10, 10, 5);
     memoLayout->addWidget(FMemo);
@@ -102,21 +104,39 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
         FChanged = true;
         Report(PlainTextOf(*FMemo));
     });
-    connect(FOKButton, &QPushButton::clicked, this, [this] {
+    connect(FOKButton, &QPushButton::clicked, this, &TSettingsContainerMemoDialogSpr::accept);
+    connect(FCancelButton, &QPushButton::clicked, this, &TSettingsContainerMemoDialogSpr::reject);
+}
+
+void TSettingsContainerMemoDialogSpr::accept()
+{
+    // The text as it started is no change, also after typing that came back
+    // to it: the item keeps what it held, unset included.
+    if (PlainTextOf(*FMemo) == FStartText)
+        TakeBack();
+    else
         Report(PlainTextOf(*FMemo));
-        close();
-    });
-    // Cancel takes back what this window changed, and only that: a text the
-    // item was given elsewhere meanwhile became the window's starting text.
-    connect(FCancelButton, &QPushButton::clicked, this, [this] {
-        if (FChanged) {
-            if (OnCancel)
-                FireGuarded("memo dialog cancel", OnCancel, this, FControlIndex);
-            else
-                Report(FStartText);
-        }
-        close();
-    });
+    QDialog::accept();
+}
+
+// Escape, the title bar's close button and Cancel all end here.
+void TSettingsContainerMemoDialogSpr::reject()
+{
+    TakeBack();
+    QDialog::reject();
+}
+
+// Takes back what this window changed, and only that: a text the item was
+// given elsewhere meanwhile became the window's starting text.
+void TSettingsContainerMemoDialogSpr::TakeBack()
+{
+    if (!FChanged)
+        return;
+    FChanged = false;
+    if (OnCancel)
+        FireGuarded("memo dialog cancel", OnCancel, this, FControlIndex);
+    else
+        Report(FStartText);
 }
 
 void TSettingsContainerMemoDialogSpr::TakeItemText(const QString& AText)
@@ -621,6 +641,8 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
     textLayout->setContentsMargins(kSpacing, 0, kSpacing, 0);
     FTextView = new QPlainTextEdit(textPage);
     FTextView->setObjectName(QStringLiteral("m_textview"));
+    // The wheel only scrolls a text, so it needs no click first.
+    TOptionsWheelRule::MarkViewWithoutValue(FTextView);
     FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
     textLayout->addWidget(FTextView);
     FTabs->SetTabIndex(1);
@@ -680,6 +702,7 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
         if (i >= 2) {
             row.Memo = new QPlainTextEdit(row.Row);
             row.Memo->setObjectName(QStringLiteral("m_param%1").arg(i - 1));
+            TOptionsWheelRule::MarkViewWithoutValue(row.Memo);
             rowLayout->addWidget(row.Memo);
         }
         row.Edit = new QLineEdit(row.Row);

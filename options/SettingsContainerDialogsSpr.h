@@ -5,8 +5,10 @@
 //
 // - TSettingsContainerMemoDialogSpr edits the multi-line text of one item in a
 //   larger window. Every user change of the text is reported at once, OK
-//   reports the current text; Cancel reports the text the window started
-//   with when the user changed it there, and nothing otherwise. A text the
+//   reports the current text unless it is the starting one (then OK takes
+//   back what typing reported, as Cancel does); Cancel, Escape and the title
+//   bar's close report the text the window started with when the user
+//   changed it there, and nothing otherwise. A text the
 //   item is given elsewhere while the window is open (a reset, a loaded
 //   profile, the program's write, a language switch) is handed to the window
 //   with TakeItemText: the window shows it, and it becomes the text Cancel
@@ -92,11 +94,17 @@ public:
 
     QPlainTextEdit* Memo() const { return FMemo; }
     QPushButton* OKButton() const { return FOKButton; }
+
+    // OK: the text, when it is not the starting one; every other way out
+    // (Cancel, Escape, the title bar's close) is a Cancel.
+    void accept() override;
+    void reject() override;
     QPushButton* CancelButton() const { return FCancelButton; }
     int32_t ControlIndex() const { return FControlIndex; }
 
 private:
     void Report(const QString& AText);
+    void TakeBack();
 
     QPlainTextEdit* FMemo = nullptr;
     QPushButton* FOKButton = nullptr;

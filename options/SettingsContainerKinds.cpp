@@ -49,6 +49,7 @@ constexpr int32_t kTextDelete = 39;
 constexpr int32_t kTextRemoveAll = 44;
 constexpr int32_t kTextRemoveSelected = 46;
 constexpr int32_t kTextEnlargeInputField = 81;
+constexpr int32_t kTextFileNotFound = 119;
 constexpr int32_t kTextBestUnit = 306;
 constexpr int32_t kTextAdd = 444;
 constexpr int32_t kTextAlignLeft = 530;
@@ -206,11 +207,12 @@ TRawPanel* MakeButtonRow(QWidget* AParent, int32_t AIndex, int32_t ACount,
     return row;
 }
 
-// Typing into an id list ends: a text naming one of its choices (as shown or
-// by its string id, in any case) chooses it like a pick from the list; any
-// other text names no choice the page could save, so the box shows the
-// record's choice again.
-void IdListTyped(TSettingsContainer& AContainer, TIDComboBox& ACombo, int32_t AIndex)
+// Text typed into an id list (keys, paste, Delete): a text naming one of its
+// choices (as shown or by its string id, in any case) chooses it like a pick
+// from the list, at once, so OK saves it with the field still focused; the
+// typing stays as it is until it ends. When it ends, a text naming no choice
+// the page could save gives way to the record's choice.
+void IdListTyped(TSettingsContainer& AContainer, TIDComboBox& ACombo, int32_t AIndex, bool AEnded)
 {
     if (AContainer.Updating() || !AContainer.ValidItem(AIndex))
         return;
@@ -223,12 +225,23 @@ void IdListTyped(TSettingsContainer& AContainer, TIDComboBox& ACombo, int32_t AI
             Utf8ToQString(strId).compare(typed, Qt::CaseInsensitive) != 0)
             continue;
         if (strId != item.ValueText) {
-            ACombo.SetSelectedStrId(strId);
+            QLineEdit* edit = ACombo.lineEdit();
+            const QString text = edit ? edit->text() : QString();
+            const int cursor = edit ? edit->cursorPosition() : 0;
+            {
+                const QSignalBlocker blocker(&ACombo);
+                ACombo.SetSelectedStrId(strId);
+                if (edit && !AEnded) {
+                    edit->setText(text);
+                    edit->setCursorPosition(cursor);
+                }
+            }
             AContainer.ControlChange(&ACombo);
         }
         break;
     }
-    AContainer.ShowValue(AIndex);
+    if (AEnded)
+        AContainer.ShowValue(AIndex);
 }
 
 // ---- making ----
@@ -338,9 +351,12 @@ QWidget* MakeIDCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AP
     }
     WatchChanges(AContainer, combo);
     if (item.AllowEditing)
-        if (QLineEdit* edit = combo->lineEdit())
+        if (QLineEdit* edit = combo->lineEdit()) {
+            QObject::connect(edit, &QLineEdit::textEdited, &AContainer,
+                             [&AContainer, combo, AIndex] { IdListTyped(AContainer, *combo, AIndex, false); });
             QObject::connect(edit, &QLineEdit::editingFinished, &AContainer,
-                             [&AContainer, combo, AIndex] { IdListTyped(AContainer, *combo, AIndex); });
+                             [&AContainer, combo, AIndex] { IdListTyped(AContainer, *combo, AIndex, true); });
+        }
     return combo;
 }
 
@@ -425,6 +441,13 @@ QWidget* MakeListView(TSettingsContainer& AContainer, int32_t AIndex, QWidget* A
         view->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, static_cast<int32_t>(c), "Col",
                         kListViewColumnWidth, 0, taLeftJustify, TVirtualListViewEditType::vlvEditNone,
                         TVirtualListViewFormatType::vlvFormatDefault, {});
+    // Every way the rows change - a row added, the Delete key or a row
+    // button, a drag, a click on a header - stores the rows as they are shown.
+    const auto toValue = [&AContainer, AIndex](QObject*) { AContainer.ListViewToValue(AIndex); };
+    view->OnAddingDone = [toValue](QObject* ASender, const TIntArray&) { toValue(ASender); };
+    view->OnDeletionDone = toValue;
+    view->OnRearrangingDone = toValue;
+    view->OnSortingDone = toValue;
     return view;
 }
 
@@ -434,9 +457,14 @@ QWidget* MakeListRow(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AP
                          nullptr);
 }
 
+// The page's own fill: the box empties and fills without reporting it (its
+// events are the user's changes).
 void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TIntArray& AEntries)
 {
+    auto deleted = std::move(ABox.OnDeletionDone);
+    ABox.OnDeletionDone = nullptr;
     ABox.ClearItems();
+    ABox.OnDeletionDone = std::move(deleted);
     for (const int32_t entry : AEntries)
         if (AContainer.ValidItem(entry)) {
             const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(entry)];
@@ -447,7 +475,10 @@ void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TI
 QWidget* MakeListBox(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
 {
     auto* box = Tagged<TVirtualListBox>(AParent, AIndex);
-    box->OnRearrangingDone = [&AContainer](QObject* ASender) { AContainer.ListBoxRearranged(ASender); };
+    // A drag and the Delete key both leave the entries the box shows, which are its value.
+    const auto changed = [&AContainer](QObject* ASender) { AContainer.ListBoxRearranged(ASender); };
+    box->OnRearrangingDone = changed;
+    box->OnDeletionDone = changed;
     FillListBox(AContainer, *box, AContainer.Items[static_cast<size_t>(AIndex)].ChildIndexes);
     return box;
 }
@@ -543,6 +574,15 @@ void WriteTextCombo(TSettingsContainer& AContainer, const TSettingsContainerCont
 // kept so the name is saved back, marked so the user sees the list is missing.
 constexpr int kMissingListRole = Qt::UserRole + 36;
 
+// The hint of such an entry, in the language in use.
+void ShowMissingListHints(const TSettingsContainer& AContainer, QComboBox& ACombo)
+{
+    const QString hint = Utf8ToQString(AContainer.TextOf(kTextFileNotFound, "File not found."));
+    for (int i = 0; i < ACombo.count(); ++i)
+        if (ACombo.itemData(i, kMissingListRole).toBool())
+            ACombo.setItemData(i, hint, Qt::ToolTipRole);
+}
+
 void WriteActionList(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     auto* combo = qobject_cast<QComboBox*>(AContainer.ControlOf(AItem));
@@ -558,8 +598,7 @@ void WriteActionList(TSettingsContainer& AContainer, const TSettingsContainerCon
         combo->addItem(combo->style()->standardIcon(QStyle::SP_MessageBoxWarning), name);
         at = combo->count() - 1;
         combo->setItemData(at, true, kMissingListRole);
-        combo->setItemData(at, QStringLiteral("This action list is missing from its folder; the name is kept."),
-                           Qt::ToolTipRole);
+        ShowMissingListHints(AContainer, *combo);
     }
     combo->setCurrentIndex(at);
 }
@@ -905,6 +944,8 @@ void RelabelActionList(TSettingsContainer& AContainer, int32_t AIndex, const TSc
     RelabelButtons({{list.ButtonNew, Text(AContainer, kTextNewActionList) + "..."},
                     {list.ButtonEdit, Text(AContainer, kTextEdit) + "..."},
                     {list.ButtonDelete, Text(AContainer, kTextDelete)}});
+    if (list.ComboBox)
+        ShowMissingListHints(AContainer, *list.ComboBox);
 }
 
 void RelabelIDComboEntries(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel&)

@@ -57,9 +57,10 @@ std::string RefusedNameMessage(const std::string& AName, bool ADeleting)
         (ADeleting ? "gelöscht." : "geöffnet.");
 }
 
-std::string MissingListMessage(const std::string& AName, const std::string& AFolder)
+std::string MissingListMessage(const std::string& AName, const std::string& AFolder, bool ADeleting)
 {
-    return "Die Actionliste \"" + AName + "\" fehlt in ihrem Ordner und konnte nicht gelöscht werden.\n" + AFolder;
+    return "Die Actionliste \"" + AName + "\" fehlt in ihrem Ordner und konnte nicht " +
+        (ADeleting ? "gelöscht" : "geöffnet") + " werden.\n" + AFolder;
 }
 
 bool PathExists(const std::string& APath)
@@ -99,6 +100,9 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
     Language = ALanguage;
     if (LanguageStrings.Length() == 0)
         return;
+    // Texts of other lengths wrap to other heights: the control the user
+    // looks at stays where it is.
+    const TPlace place = Place();
     SetStrCaptionOptionButtons(GetLanguageText(kTextOptions));
     for (int32_t t = 0; t < TabCount(); ++t)
         if (const TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(t)]; tab.CaptionTextId != -1)
@@ -130,6 +134,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
             window.Dialog->Relabel(Utf8ToQString(MemoCaption(index)));
     RelabelListItemWindows();
     RelabelActionListEditors();
+    KeepPlace(place);
 }
 
 void TSettingsContainerSpr::InstallNameCallbacks()
@@ -225,6 +230,11 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
             showError(RefusedNameMessage(name, false));
             return;
         }
+        // A list deleted or moved away meanwhile would open as an empty one.
+        if (!PathExists(path)) {
+            showError(MissingListMessage(name, folder, false));
+            return;
+        }
         mode = kEditorEdit;
         break;
     case 3: {
@@ -233,7 +243,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
             return;
         }
         if (!PathExists(path)) {
-            showError(MissingListMessage(name, folder));
+            showError(MissingListMessage(name, folder, true));
             return;
         }
         std::error_code error;
@@ -251,10 +261,14 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
     default:
         return;
     }
-    // The lists there are now, and the current one, go to the model.
-    Model().SetActionListNames(index, FoundActionListNames(*combo));
+    // The lists there are now, and the current one, go to the model; the
+    // other rows on the same folder offer the same lists.
+    const TStrArray names = FoundActionListNames(*combo);
+    Model().SetActionListNames(index, names);
     Model().SetValue(index, QStringToUtf8(combo->currentText()), 0);
     ShowActionListState(item.RefIndex);
+    if (mode != kEditorEdit)
+        ActionListsChanged(item.RefIndex, names);
     if (mode != 0)
         OpenActionListEditor(index, path, list.FilterMode, mode);
 }

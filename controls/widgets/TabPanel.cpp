@@ -1,8 +1,11 @@
 #include "TabPanel.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 TTabPanelTab::TTabPanelTab(QWidget* AParent) : QWidget(AParent)
@@ -45,6 +48,16 @@ bool TTabPanelTab::event(QEvent* AEvent)
     return result;
 }
 
+namespace {
+
+bool ShownByItsView(const QWidget* AWidget)
+{
+    return qobject_cast<const QScrollBar*>(AWidget) || qobject_cast<const QHeaderView*>(AWidget) ||
+        AWidget->objectName().startsWith(QLatin1String("qt_scrollarea_"));
+}
+
+} // namespace
+
 // Qt tells only the control itself that it is shown (ShowToParent) or focused
 // (FocusIn, which Qt sends even to a control on a hidden page), so the page
 // watches every control below it, and every one added later.
@@ -64,6 +77,12 @@ bool TTabPanelTab::eventFilter(QObject* AWatched, QEvent* AEvent)
         WatchDescendants(static_cast<QChildEvent*>(AEvent)->child());
         break;
     case QEvent::ShowToParent:
+        // The parts a view shows and hides by itself as its content changes
+        // (scroll bars and their corners, a header) are no request to see
+        // the page.
+        if (ShownByItsView(static_cast<QWidget*>(AWatched)))
+            break;
+        [[fallthrough]];
     case QEvent::FocusIn:
         // A control that moved to another parent keeps the filter; only those
         // still on this page count.
@@ -226,15 +245,33 @@ void TTabPanel::SetTabIndex(int AIndex)
     DropVanishedPages();
     if (AIndex == FTabIndex || AIndex < -1 || AIndex >= TabCount())
         return;
-    if (TTabPanelTab* current = Page(FTabIndex))
-        current->hide();
+    TTabPanelTab* current = Page(FTabIndex);
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusGoesAlong = current && focus && current->isAncestorOf(focus);
     FTabIndex = AIndex;
-    if (AIndex == -1)
+    if (AIndex == -1) {
+        if (current)
+            current->hide();
         return;
+    }
     TTabPanelTab* page = FPages[static_cast<size_t>(AIndex)];
     page->setGeometry(PageArea());
     page->show();
     FLabel->SetTabIndex(AIndex);
+    // The focus on the page going away moves to the page now shown (its
+    // first control that takes it, else the panel), not to whatever follows
+    // in the window's tab order.
+    if (focusGoesAlong) {
+        QWidget* next = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(page) && w->isEnabled() && !w->focusProxy()) {
+                next = w;
+                break;
+            }
+        (next ? next : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
+    }
+    if (current)
+        current->hide();
 }
 
 void TTabPanel::SetTabsDrawBorders(bool AValue)

@@ -7,7 +7,9 @@
 //
 // Showing a page, or showing or focusing any control on it (at any depth),
 // selects that page: a control the program brings forward is never left on a
-// hidden page.
+// hidden page. The parts a view shows by itself as its content changes (its
+// scroll bars, their containers, its header) select nothing. Switching pages
+// with the focus on the page going away moves it to the page shown.
 
 #include "TabbedLabel.h"
 

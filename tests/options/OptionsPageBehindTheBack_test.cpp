@@ -15,12 +15,15 @@
 
 #include "DateTimeEdit.h"
 #include "ExpandablePanel.h"
+#include "LanguageStrings.h"
 #include "OptionsDialogSupport.h"
 #include "OptionsTestSupport.h"
 #include "PaddingButton.h"
 #include "QtBridge.h"
+#include "SaveSettingsContainerSpr.h"
 #include "ScriptedDialogs.h"
 #include "SettingsContainerDialogsSpr.h"
+#include "SettingsContainerKinds.h"
 #include "TabPanel.h"
 #include "TabbedLabel.h"
 #include "VirtualListView.h"
@@ -37,14 +40,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QTextCursor>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -158,6 +166,36 @@ protected:
         ASSERT_EQ(box->currentText(), AName);
     }
     void ClickListButton(TPaddingButton* AButton) { QTest::mouseClick(AButton, Qt::LeftButton); }
+
+    // Edit on the list picked: its one editor, shown whole and active (null, failing the test, for none).
+    TSettingsContainerActionListEditorSpr* EditPickedList()
+    {
+        ClickListButton(List().ButtonEdit);
+        if (Editors().size() != 1u) {
+            ADD_FAILURE() << Editors().size() << " editors open";
+            return nullptr;
+        }
+        TSettingsContainerActionListEditorSpr* editor = Editors().front();
+        const bool shown = QTest::qWaitFor([&] { return !editor->Loading(); });
+        editor->activateWindow();
+        if (!shown || !QTest::qWaitForWindowActive(editor)) {
+            ADD_FAILURE() << "the editor was not shown";
+            return nullptr;
+        }
+        return editor;
+    }
+
+    // Definitions of two one-line parameters, named ANames, for the editor's model.
+    static void AddLineDefinitions(TActionListObj& AModel, std::initializer_list<const char*> ANames)
+    {
+        TActionListDefinitionRecord definition;
+        definition.Param1Kind = TActionListParamKind::Line;
+        definition.Param2Kind = TActionListParamKind::Line;
+        for (const char* name : ANames) {
+            definition.Name = name;
+            AModel.AddDefinition(definition);
+        }
+    }
     const TSettingsContainerActionListWrapper& List() { return Page().ActionLists[0]; }
 
     // Types AText over the whole text of an editable box and leaves it with Tab.
@@ -262,6 +300,39 @@ TEST_F(OptionsPageBehindTheBack, TheWheelOverAControlWithoutTheFocusScrollsThePa
     EXPECT_EQ(FHost.SavedText(), savedBefore);
 }
 
+// A language switch keeps the control the user looks at where it was: the
+// one at the top of the page's view stays at the top, in either direction.
+TEST_F(OptionsPageBehindTheBack, ALanguageSwitchKeepsThePagesPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowEveryTabFilledForTheWheel(420));
+    QScrollArea* area = Page().ScrollBox();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    FHost.Window().resize(360, 420);
+    QApplication::processEvents();
+    for (const int32_t language : {kGerman, 0, RealisticHost::kArabic, kGerman, 0}) {
+        SCOPED_TRACE(language);
+        bar->setValue(bar->maximum() / 2);
+        QApplication::processEvents();
+        // The item control nearest below the view's top edge.
+        QWidget* top = nullptr;
+        int topAt = INT_MAX;
+        for (int32_t i = 0; i < static_cast<int32_t>(Page().Items.size()); ++i)
+            if (QWidget* control = FHost.ControlOf(i); control && control->isVisible()) {
+                const int y = control->mapTo(area->viewport(), QPoint(0, 0)).y();
+                if (y >= 0 && y < topAt) {
+                    top = control;
+                    topAt = y;
+                }
+            }
+        ASSERT_NE(top, nullptr);
+        FHost.SwitchLanguage(language);
+        QApplication::processEvents();
+        EXPECT_NEAR(top->mapTo(area->viewport(), QPoint(0, 0)).y(), topAt, 2)
+            << top->metaObject()->className() << " moved in the view";
+    }
+}
+
 TEST_F(OptionsPageBehindTheBack, ABoxGivenTheFocusByAClickTakesTheWheel)
 {
     FHost.Start();
@@ -334,6 +405,103 @@ bool ThreeNotchesOver(QWidget& ABox, const QRect& AVisible, QWidget** AUnder = n
     for (const int notch : {-1, 1, -1})
         TurnWheel(*window, at, notch);
     return true;
+}
+
+// A host that puts the page and the output block into a scroll area of its
+// own, the page shown whole: a notch over anything of either that no box
+// takes (captions, boxes and radios without the focus, the page's texts)
+// scrolls the host's area and changes nothing; so does a notch over the page
+// scrolled to its end inside a host's area too short for it.
+TEST_F(OptionsPageBehindTheBack, AHostsScrollAreaAroundThePageTakesTheNotchesNothingOnThePageUses)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* rest = new QPushButton(QStringLiteral("Rest"), &window);
+    layout->addWidget(rest);
+    auto* hostArea = new QScrollArea(&window);
+    hostArea->setObjectName(QStringLiteral("hostArea"));
+    hostArea->setWidgetResizable(true);
+    layout->addWidget(hostArea);
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    auto* page = new TSettingsContainerSpr(content);
+    page->ActionListBaseFolder = FFolder.str();
+    const RealisticPage ids = DeclareRealisticPage(*page);
+    page->InstallNameCallbacks();
+    page->SetLanguage(0);
+    contentLayout->addWidget(page);
+    auto* block = new TSaveSettingsContainerSpr(content);
+    contentLayout->addWidget(block);
+    hostArea->setWidget(content);
+    window.resize(480, 500);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    rest->setFocus();
+    // Shown whole: the page as high as its content.
+    page->setMinimumHeight(page->ScrollBox()->widget()->sizeHint().height());
+    QApplication::processEvents();
+    for (int n = 0; n < 5 && page->ScrollBox()->verticalScrollBar()->maximum() > 0; ++n) {
+        page->setMinimumHeight(page->height() + page->ScrollBox()->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+    QScrollBar* host = hostArea->verticalScrollBar();
+    ASSERT_GT(host->maximum(), 0) << "the host's area must be shorter than the page and the block";
+    ASSERT_EQ(page->ScrollBox()->verticalScrollBar()->maximum(), 0);
+
+    const std::vector<std::string> values = BoxValues(window);
+    std::vector<QWidget*> under;
+    for (QWidget* w : block->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                               qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)))
+            under.push_back(w);
+    for (const int32_t item : {ids.Intro, ids.Hint, ids.Name, ids.Preview, ids.Confirm})
+        if (QWidget* control = page->ControlOf(item); control && control->isVisible())
+            under.push_back(control);
+    ASSERT_GT(under.size(), 8u);
+    int radios = 0;
+    for (QWidget* w : under) {
+        SCOPED_TRACE(testing::Message() << w->metaObject()->className() << " " << w->objectName().toStdString());
+        hostArea->ensureWidgetVisible(w, 0, hostArea->viewport()->height() / 3);
+        QApplication::processEvents();
+        const QRect shown =
+            QRect(w->mapTo(hostArea->viewport(), QPoint(0, 0)), w->size()).intersected(hostArea->viewport()->rect());
+        ASSERT_FALSE(shown.isEmpty());
+        const QPoint at = hostArea->viewport()->mapTo(&window, QPoint(shown.left() + std::min(8, shown.width() / 2),
+                                                                       shown.center().y()));
+        QWidget* pointed = window.childAt(at);
+        ASSERT_TRUE(pointed == w || w->isAncestorOf(pointed)) << "not under the pointer";
+        const int notch = host->value() < host->maximum() ? -1 : 1;
+        const int was = host->value();
+        TurnWheel(window, at, notch);
+        EXPECT_NE(host->value(), was) << "the host's area did not scroll";
+        EXPECT_EQ(BoxValues(window), values) << "the wheel changed a value";
+        EXPECT_EQ(QApplication::focusWidget(), rest) << "the wheel moved the focus";
+        radios += qobject_cast<QRadioButton*>(w) != nullptr;
+    }
+    EXPECT_GT(radios, 0) << "no radio of the block was under the pointer";
+
+    // The page shorter than its content: it scrolls first, then at its end
+    // the host's area takes the notches.
+    page->setMinimumHeight(200);
+    page->setMaximumHeight(200);
+    window.resize(480, 260);
+    QApplication::processEvents();
+    QScrollBar* own = page->ScrollBox()->verticalScrollBar();
+    ASSERT_GT(own->maximum(), 0);
+    host->setValue(0);
+    hostArea->ensureWidgetVisible(page, 0, 0);
+    QApplication::processEvents();
+    const QPoint over = page->ScrollBox()->viewport()->mapTo(&window, QPoint(page->Indent() + 10, 100));
+    for (int n = 0; n < 200 && own->value() < own->maximum(); ++n)
+        TurnWheel(window, over, -1);
+    ASSERT_EQ(own->value(), own->maximum());
+    const int hostBefore = host->value();
+    ASSERT_LT(hostBefore, host->maximum());
+    TurnWheel(window, page->ScrollBox()->viewport()->mapTo(&window, QPoint(page->Indent() + 10, 100)), -1);
+    EXPECT_GT(host->value(), hostBefore) << "the page at its end kept the notch";
+    EXPECT_EQ(BoxValues(window), values);
 }
 
 TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePageAndOfTheOutputBlockLeavesTheWheelAloneWithoutTheFocus)
@@ -434,13 +602,7 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
         lines += "replace a" + std::to_string(i) + " b\n";
     tktest::WriteFileBytes(file, lines);
     TActionListObj model;
-    TActionListDefinitionRecord definition;
-    definition.Name = "replace";
-    definition.Param1Kind = TActionListParamKind::Line;
-    definition.Param2Kind = TActionListParamKind::Line;
-    model.AddDefinition(definition);
-    definition.Name = "insert";
-    model.AddDefinition(definition);
+    AddLineDefinitions(model, {"replace", "insert"});
     FHost.Start();
     Page().ActionListModel = &model;
     OpenTab(Ids().TabFiles);
@@ -473,8 +635,10 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
     ASSERT_EQ(editor->ListView()->GetItemCount(), 200);
 
-    // The views that hold no value, by name; every other box holds one.
-    const std::set<QString> views = {QStringLiteral("lv_actions")};
+    // The views the wheel only scrolls, by name: the list of actions and the
+    // windows' text fields; every other box holds a value the wheel could change.
+    const std::set<QString> views = {QStringLiteral("lv_actions"), QStringLiteral("m_textview"),
+                                     QStringLiteral("m_text"), QStringLiteral("m_param1"), QStringLiteral("m_param2")};
     struct Shown {
         QDialog* Window;
         int EditorTab; // the editor's page shown first, -1 for another window
@@ -532,21 +696,13 @@ TEST_F(OptionsPageBehindTheBack, TheEditorsListOfActionsScrollsUnderTheWheelAsFa
         lines += "replace a" + std::to_string(i) + " b\n";
     tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", lines);
     TActionListObj model;
-    TActionListDefinitionRecord definition;
-    definition.Name = "replace";
-    definition.Param1Kind = TActionListParamKind::Line;
-    definition.Param2Kind = TActionListParamKind::Line;
-    model.AddDefinition(definition);
+    AddLineDefinitions(model, {"replace"});
     FHost.Start();
     Page().ActionListModel = &model;
     OpenTab(Ids().TabFiles);
     PickList("alpha");
-    ClickListButton(List().ButtonEdit);
-    ASSERT_EQ(Editors().size(), 1u);
-    TSettingsContainerActionListEditorSpr* editor = Editors().front();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    TSettingsContainerActionListEditorSpr* editor = EditPickedList();
+    ASSERT_NE(editor, nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, 0));
     TVirtualListView* list = editor->ListView();
     ASSERT_FALSE(list->hasFocus());
@@ -567,6 +723,167 @@ TEST_F(OptionsPageBehindTheBack, TheEditorsListOfActionsScrollsUnderTheWheelAsFa
     ASSERT_TRUE(list->hasFocus());
     list->scrollToTop();
     EXPECT_EQ(fiveNotches(), withoutFocus);
+}
+
+// The editor opens on its text view whatever the list's size (read at once
+// or on a thread), and a click on a tab takes the focus along to that page.
+TEST_F(OptionsPageBehindTheBack, TheEditorOpensOnItsTextViewForEveryListAndATabClickTakesTheFocusAlong)
+{
+    std::string large;
+    for (int i = 0; large.size() < (96u << 10); ++i)
+        large += "replace a" + std::to_string(i) + " b\n";
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/small.qal", "x a b\n\n");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/large.qal", large);
+    TActionListObj model;
+    AddLineDefinitions(model, {"replace"});
+    FHost.Start();
+    Page().ActionListModel = &model;
+    OpenTab(Ids().TabFiles);
+    for (const char* list : {"small", "large"}) {
+        SCOPED_TRACE(list);
+        ASSERT_NO_FATAL_FAILURE(PickList(list));
+        TSettingsContainerActionListEditorSpr* editor = EditPickedList();
+        ASSERT_NE(editor, nullptr);
+        QApplication::processEvents();
+        auto* text = editor->findChild<QPlainTextEdit*>("m_textview");
+        EXPECT_EQ(editor->TabPanel()->TabIndex(), 1) << "not opened on the text view";
+        EXPECT_TRUE(text->isVisible());
+
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(text->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, 0));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && editor->TabPanel()->Page(0)->isAncestorOf(focus))
+            << "the focus went to " << (focus ? focus->metaObject()->className() : "nothing") << " "
+            << (focus ? focus->objectName().toStdString() : "");
+        ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, 1));
+        EXPECT_TRUE(text->hasFocus()) << "the text view did not get the focus back";
+        editor->close();
+        FlushDeletes();
+    }
+}
+
+// The page with a list view whose list-item window has a multi-line field.
+class NotesTableHost : public RealisticHost {
+public:
+    using RealisticHost::RealisticHost;
+    int32_t Notes = 0, NotesRow = 0;
+
+protected:
+    RealisticPage Declare(TSettingsContainerSpr& APage) override
+    {
+        const RealisticPage page = RealisticHost::Declare(APage);
+        Notes = APage.AddItem(RealItem(page.TabLists, TSettingsContainerItemKind::ListView, "notes_table", -1));
+        APage.AddListViewColumn(Notes, 0, "Title", -1);
+        APage.AddListViewColumn(Notes, 1, "Notes", -1);
+        TSettingsContainerControl row = RealItem(page.TabLists, TSettingsContainerItemKind::ListViewRow, "", -1);
+        row.DefaultInt = Notes;
+        NotesRow = APage.AddItem(row);
+        return page;
+    }
+};
+
+// The text fields of the windows (the editor's text view, the list-item
+// window's multi-line field, the memo window's text) scroll under the wheel
+// as far without a click as with one, and the wheel changes no text.
+TEST_F(OptionsPageBehindTheBack, TheTextFieldsOfThePagesWindowsScrollUnderTheWheelWithoutAClick)
+{
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "replace a" + std::to_string(i) + " b\n";
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", lines);
+    NotesTableHost host(FFolder.str());
+    host.Start();
+    TSettingsContainerSpr& page = host.Page();
+    page.Model().SetValue(host.Ids().Memo, lines, 0);
+    page.ShowValue(host.Ids().Memo);
+    auto open = [&](int32_t ATab) {
+        if (!page.Tabs[static_cast<size_t>(ATab)]->Open)
+            QTest::mouseClick(page.TabWidgetsOf(ATab).HeaderButton, Qt::LeftButton);
+    };
+    open(host.Ids().TabFiles);
+    open(host.Ids().TabLists);
+    auto visibleDialog = [](auto AWhich) -> QDialog* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && AWhich(*d))
+                return d;
+        return nullptr;
+    };
+    struct Window {
+        const char* Name;
+        std::function<QPlainTextEdit*()> Open;
+    };
+    const Window windows[] = {
+        {"the editor's text view",
+         [&]() -> QPlainTextEdit* {
+             auto* box = qobject_cast<QComboBox*>(host.ControlOf(host.Ids().Actions));
+             box->setFocus();
+             QTest::keyClick(box, Qt::Key_Down);
+             QTest::mouseClick(page.ActionLists[0].ButtonEdit, Qt::LeftButton);
+             if (Editors().size() != 1)
+                 return nullptr;
+             TSettingsContainerActionListEditorSpr* editor = Editors().front();
+             if (!QTest::qWaitFor([&] { return !editor->Loading(); }))
+                 return nullptr;
+             editor->activateWindow();
+             if (!QTest::qWaitForWindowActive(editor))
+                 return nullptr;
+             ClickEditorTab(*editor, 1);
+             return editor->findChild<QPlainTextEdit*>("m_textview");
+         }},
+        {"the list-item window's multi-line field",
+         [&]() -> QPlainTextEdit* {
+             for (auto* button : host.ControlOf(host.NotesRow)->findChildren<QPushButton*>())
+                 if (button->property("tag").toInt() == 1) {
+                     page.ScrollBox()->ensureWidgetVisible(button);
+                     QTest::mouseClick(button, Qt::LeftButton);
+                 }
+             QDialog* form = visibleDialog([](QDialog& D) { return D.findChild<QPlainTextEdit*>("field1") != nullptr; });
+             auto* field = form ? form->findChild<QPlainTextEdit*>("field1") : nullptr;
+             if (field)
+                 field->setPlainText(Utf8ToQString(lines));
+             return field;
+         }},
+        {"the memo window's text",
+         [&]() -> QPlainTextEdit* {
+             auto* memo = qobject_cast<QPlainTextEdit*>(host.ControlOf(host.Ids().Memo));
+             auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+             QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+             TSettingsContainerMemoDialogSpr* window = MemoWindow();
+             return window ? window->Memo() : nullptr;
+         }},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.Name);
+        QPlainTextEdit* text = w.Open();
+        ASSERT_NE(text, nullptr);
+        QWidget* window = text->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The focus rests on a button of the window.
+        QPushButton* rest = window->findChildren<QPushButton*>().front();
+        rest->setFocus();
+        QApplication::processEvents();
+        const QString shown = text->toPlainText();
+        auto fiveNotches = [&] {
+            for (int n = 0; n < 5; ++n)
+                TurnWheel(*text->viewport(), text->viewport()->rect().center(), -1);
+            return text->verticalScrollBar()->value();
+        };
+        text->verticalScrollBar()->setValue(0);
+        const int withoutClick = fiveNotches();
+        EXPECT_GT(withoutClick, 0) << "the text did not move under the wheel";
+        EXPECT_EQ(QApplication::focusWidget(), rest) << "the wheel moved the focus";
+        // The same notches after a click into the text, from the top again.
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(text->hasFocus());
+        text->verticalScrollBar()->setValue(0);
+        EXPECT_EQ(fiveNotches(), withoutClick);
+        EXPECT_EQ(text->toPlainText(), shown) << "the wheel changed the text";
+        window->close();
+        FlushDeletes();
+    }
+    host.Stop();
 }
 
 // ---- the memo window ----
@@ -764,6 +1081,85 @@ TEST_F(OptionsPageBehindTheBack, TheMemoWindowsCancelAfterALanguageSwitchLeavesA
     EXPECT_TRUE(FHost.At(index).ValueSet);
     EXPECT_EQ(FHost.At(index).ValueText, "Mein Text");
     EXPECT_EQ(QStringToUtf8(memo->toPlainText()), "Mein Text");
+}
+
+// Every way out of the memo window but OK is a Cancel, and OK with the text
+// as it started is no change: the item nobody set stays unset, so after a
+// switch from German to English the file is byte for byte the untouched
+// page's.
+TEST_F(OptionsPageBehindTheBack, EveryWayOutOfTheMemoWindowButOkTakesBackAndOkWithoutAChangeKeepsAnItemUntouched)
+{
+    // What the page saves with the memo untouched: the same start and switch, no window.
+    std::filesystem::remove(FHost.SettingsFile());
+    FHost.Start(kGerman);
+    FHost.SwitchLanguage(0);
+    ASSERT_TRUE(FHost.Ok());
+    const std::string untouched = FHost.SavedText();
+    const std::string english = FHost.At(Ids().Comment).ValueText;
+
+    enum class Out { CancelButton, EscapeKey, TitleBarClose, OkUnchanged, OkTypedAndErased };
+    struct Case {
+        const char* Name;
+        Out Way;
+        bool Typed;       // the user typed in the window
+        bool SwitchFirst; // the language switches while the window is open
+    };
+    const Case cases[] = {
+        {"Cancel button", Out::CancelButton, true, true},
+        {"Escape key", Out::EscapeKey, true, true},
+        {"the title bar's close", Out::TitleBarClose, true, true},
+        {"OK without a change", Out::OkUnchanged, false, false},
+        {"OK after typing erased again", Out::OkTypedAndErased, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(FHost.SettingsFile());
+        FHost.Start(kGerman);
+        const int32_t index = Ids().Comment;
+        ASSERT_FALSE(FHost.At(index).ValueSet);
+        auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(index));
+        auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+        QPointer<TSettingsContainerMemoDialogSpr> dialog = MemoWindow();
+        ASSERT_TRUE(dialog);
+        dialog->activateWindow();
+        dialog->Memo()->setFocus();
+        dialog->Memo()->moveCursor(QTextCursor::End);
+        if (c.Typed) {
+            QTest::keyClicks(dialog->Memo(), " U");
+            ASSERT_TRUE(FHost.At(index).ValueSet);
+        }
+        if (c.SwitchFirst)
+            FHost.SwitchLanguage(0);
+        switch (c.Way) {
+        case Out::CancelButton:
+            QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+            break;
+        case Out::EscapeKey:
+            QTest::keyClick(dialog->Memo(), Qt::Key_Escape);
+            break;
+        case Out::TitleBarClose:
+            // What the window system's close request does.
+            dialog->windowHandle()->close();
+            break;
+        case Out::OkTypedAndErased:
+            QTest::keyClick(dialog->Memo(), Qt::Key_Backspace);
+            QTest::keyClick(dialog->Memo(), Qt::Key_Backspace);
+            [[fallthrough]];
+        case Out::OkUnchanged:
+            QTest::mouseClick(dialog->OKButton(), Qt::LeftButton);
+            break;
+        }
+        FlushDeletes();
+        EXPECT_FALSE(dialog) << "the window stayed";
+        if (!c.SwitchFirst)
+            FHost.SwitchLanguage(0);
+        EXPECT_FALSE(FHost.At(index).ValueSet) << "the item counts as set";
+        EXPECT_EQ(FHost.At(index).ValueText, english);
+        EXPECT_EQ(QStringToUtf8(memo->toPlainText()), english);
+        ASSERT_TRUE(FHost.Ok());
+        EXPECT_EQ(FHost.SavedText(), untouched);
+    }
 }
 
 // ---- the action-list editor ----
@@ -993,6 +1389,7 @@ TEST_F(OptionsPageBehindTheBack, EditAndDeleteSayWhyTheyRefuseANameOrAMissingLis
         {"Edit on a name leaving the folder", "../victim", [&] { return List().ButtonEdit; }, "nicht geöffnet"},
         {"Delete on a name leaving the folder", "../victim", [&] { return List().ButtonDelete; }, "nicht gelöscht"},
         {"Delete on a list missing from its folder", "gone", [&] { return List().ButtonDelete; }, "fehlt"},
+        {"Edit on a list missing from its folder", "gone", [&] { return List().ButtonEdit; }, "nicht geöffnet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1011,6 +1408,88 @@ TEST_F(OptionsPageBehindTheBack, EditAndDeleteSayWhyTheyRefuseANameOrAMissingLis
         auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
         EXPECT_EQ(box->currentText().toStdString(), c.Stored);
     }
+}
+
+// A second action-list row on the folder of the page's first one.
+class TwoListRowsHost : public RealisticHost {
+public:
+    using RealisticHost::RealisticHost;
+    int32_t Second = 0;
+
+protected:
+    RealisticPage Declare(TSettingsContainerSpr& APage) override
+    {
+        const RealisticPage page = RealisticHost::Declare(APage);
+        Second = APage.AddActionList(page.TabFiles, "actions_too", "actions", "qal", 0);
+        return page;
+    }
+};
+
+TEST_F(OptionsPageBehindTheBack, EveryRowOnAFolderFollowsANewOrDeletedList)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
+    TwoListRowsHost host(FFolder.str());
+    host.Start();
+    const RealisticPage& ids = host.Ids();
+    QTest::mouseClick(host.Page().TabWidgetsOf(ids.TabFiles).HeaderButton, Qt::LeftButton);
+    auto* first = qobject_cast<QComboBox*>(host.ControlOf(ids.Actions));
+    auto* second = qobject_cast<QComboBox*>(host.ControlOf(host.Second));
+    ASSERT_TRUE(first && second);
+    const TSettingsContainerActionListWrapper& firstRow = host.Page().ActionLists[0];
+    const TSettingsContainerActionListWrapper& secondRow = host.Page().ActionLists[1];
+    auto pick = [](QComboBox* ABox, const QString& AName) {
+        ABox->setFocus();
+        QTest::keyClick(ABox, Qt::Key_Home);
+        while (ABox->currentText() != AName && ABox->currentIndex() < ABox->count() - 1)
+            QTest::keyClick(ABox, Qt::Key_Down);
+        ASSERT_EQ(ABox->currentText(), AName);
+    };
+    ASSERT_NO_FATAL_FAILURE(pick(first, "beta"));
+    ASSERT_NO_FATAL_FAILURE(pick(second, "beta"));
+
+    // Delete through the first row: the second keeps its stored name, marked missing.
+    QTest::mouseClick(firstRow.ButtonDelete, Qt::LeftButton);
+    ASSERT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/beta.qal"));
+    EXPECT_EQ(FoundActionListNames(*second), TStrArray({"alpha"}));
+    EXPECT_EQ(second->currentText(), "beta");
+    EXPECT_EQ(host.At(host.Second).ValueText, "beta");
+    EXPECT_FALSE(second->itemIcon(second->currentIndex()).isNull()) << "the deleted list is not marked";
+    // Its Edit says the list is missing instead of opening an empty editor.
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then(tktest::KeepMessage(message));
+        QTest::mouseClick(secondRow.ButtonEdit, Qt::LeftButton);
+    }
+    EXPECT_NE(message.find("\"beta\""), std::string::npos) << message;
+    EXPECT_TRUE(Editors().empty());
+
+    // New through the first row: the second offers it too, its own pick kept.
+    {
+        tktest::DialogScript script;
+        script.Then([](QDialog& ADialog) {
+            ADialog.findChild<QLineEdit*>("e_input")->setText(QStringLiteral("gamma"));
+            QTest::mouseClick(ADialog.findChild<QPushButton*>("bt_ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(firstRow.ButtonNew, Qt::LeftButton);
+    }
+    for (TSettingsContainerActionListEditorSpr* editor : Editors())
+        editor->close();
+    FlushDeletes();
+    EXPECT_EQ(first->currentText(), "gamma");
+    EXPECT_EQ(FoundActionListNames(*second), TStrArray({"alpha", "gamma"}));
+    EXPECT_EQ(second->currentText(), "beta");
+    ASSERT_NO_FATAL_FAILURE(pick(second, "gamma"));
+    EXPECT_EQ(host.At(host.Second).ValueText, "gamma");
+
+    // OK: each row saves what it shows.
+    ASSERT_TRUE(host.Ok());
+    std::unique_ptr<TDocINI> saved = TDocINI::CreateFromFile(host.SettingsFile());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ReadString("files", "actions", ""), "gamma");
+    EXPECT_EQ(saved->ReadString("files", "actions_too", ""), "gamma");
+    host.Stop();
 }
 
 TEST_F(OptionsPageBehindTheBack, AStoredListNameWhoseFileIsMissingAtLoadIsKept)
@@ -1035,7 +1514,13 @@ TEST_F(OptionsPageBehindTheBack, AStoredListNameWhoseFileIsMissingAtLoadIsKept)
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->currentText(), "alpha");
     EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull()) << "the missing list is not marked";
-    EXPECT_FALSE(box->itemData(box->currentIndex(), Qt::ToolTipRole).toString().isEmpty());
+    // Its hint in the language in use, also after a switch.
+    const QString englishHint = box->itemData(box->currentIndex(), Qt::ToolTipRole).toString();
+    EXPECT_EQ(englishHint, "File not found.");
+    FHost.SwitchLanguage(kGerman);
+    EXPECT_EQ(box->itemData(box->currentIndex(), Qt::ToolTipRole).toString(), QString::fromUtf8(LanguageStrings[119]));
+    EXPECT_NE(box->itemData(box->currentIndex(), Qt::ToolTipRole).toString(), englishHint);
+    FHost.SwitchLanguage(0);
     std::filesystem::rename(alpha + ".moving", alpha);
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(Saved("files", "actions"), "alpha");

@@ -8,6 +8,7 @@
 #include "CheckPanel.h"
 #include "ExpandablePanel.h"
 #include "DateTimeEdit.h"
+#include "EditWithButton.h"
 #include "LanguageStrings.h"
 #include "OptionsTestSupport.h"
 #include "PaddingButton.h"
@@ -17,13 +18,18 @@
 #include "RawPanel.h"
 #include "TestSupport.h"
 #include "Translations.h"
+#include "VirtualListBox.h"
 #include "VirtualListView.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,6 +41,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 using namespace optionstest;
 
@@ -323,6 +331,213 @@ TEST_F(OptionsPageInUse, AnAddedRowReachesTheViewTheValueAndTheFile)
     FHost.Reset();
     EXPECT_EQ(edited->GetItemCount(), 0);
     EXPECT_EQ(FHost.At(table).ValueText, "");
+}
+
+// ---- every way a control changes what it shows ----
+
+// A drop of the selected rows on a row, as the view's drop handling makes it
+// at the end of a drag inside it (the offscreen platform runs no drag loop).
+struct ListViewDrop : TVirtualListView {
+    using TVirtualListView::DropOnRow;
+};
+
+QPoint RowCentre(const QAbstractItemView& AView, int ARow)
+{
+    return AView.visualRect(AView.model()->index(ARow, 0)).center();
+}
+
+// Drags the selected entries of a list box onto row ARow as a drag inside it
+// delivers them: the entering drag, then the drop.
+void DropOnListBoxRow(TVirtualListBox& ABox, int ARow)
+{
+    std::unique_ptr<QMimeData> data(ABox.model()->mimeData(ABox.selectionModel()->selectedIndexes()));
+    const QPoint at = RowCentre(ABox, ARow);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ABox.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ABox.viewport(), &drop);
+}
+
+TEST_F(OptionsPageInUse, EveryWayAListChangesWhatItShowsIsWhatOkSaves)
+{
+    FHost.Start();
+    const PageIds ids = FHost.Ids();
+    auto view = [&] { return dynamic_cast<TVirtualListView*>(FHost.ControlOf(ids.Table)); };
+    auto box = [&] { return qobject_cast<TVirtualListBox*>(FHost.ControlOf(ids.Real.Steps)); };
+    // What the controls show, in the form the file stores it.
+    auto shownRows = [&] {
+        TStrArray2D rows;
+        for (const TVirtualListViewItem& row : view()->GetItems())
+            rows.push_back(row.StrCells);
+        return ListViewRowsToText(rows);
+    };
+    auto shownEntries = [&] {
+        TIntArray entries;
+        box()->GetItemsArray(entries);
+        return entries;
+    };
+    auto addRow = [&](const char* ATitle) {
+        QTest::mouseClick(RowButton(ids.TableRow, 1), Qt::LeftButton);
+        QDialog* form = OpenDialog();
+        ASSERT_NE(form, nullptr);
+        QTest::keyClicks(form->findChild<QLineEdit*>("field0"), ATitle);
+        QTest::mouseClick(form->findChild<QPushButton*>("bt_ok"), Qt::LeftButton);
+        FlushDeletes();
+    };
+    auto clickRow = [](QAbstractItemView* AView, int ARow) {
+        QTest::mouseClick(AView->viewport(), Qt::LeftButton, {}, RowCentre(*AView, ARow));
+    };
+    struct Door {
+        const char* Name;
+        bool ListView;
+        std::function<void()> Use;
+        int Rows; // rows or entries shown after it
+    };
+    const Door doors[] = {
+        {"list view: Delete key", true, [&] { clickRow(view(), 1); QTest::keyClick(view(), Qt::Key_Delete); }, 2},
+        {"list view: a row dragged to the top", true,
+         [&] {
+             clickRow(view(), 2);
+             (view()->*(&ListViewDrop::DropOnRow))(0);
+         },
+         3},
+        {"list view: a click on the column header sorts", true,
+         [&] {
+             QHeaderView* header = view()->header();
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+         },
+         3},
+        {"list view: Remove selected", true,
+         [&] { clickRow(view(), 0); QTest::mouseClick(RowButton(ids.TableRow, 3), Qt::LeftButton); }, 2},
+        {"list view: Remove all", true, [&] { QTest::mouseClick(RowButton(ids.TableRow, 4), Qt::LeftButton); }, 0},
+        {"list box: Delete key", false, [&] { clickRow(box(), 0); QTest::keyClick(box(), Qt::Key_Delete); }, 1},
+        {"list box: an entry dragged above the other", false, [&] { clickRow(box(), 1); DropOnListBoxRow(*box(), 0); }, 2},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.Name);
+        std::filesystem::remove(FHost.SettingsFile());
+        FHost.Start();
+        ASSERT_NO_FATAL_FAILURE(ActivateTab(ids.Real.TabLists));
+        if (door.ListView) {
+            for (const char* title : {"one", "two", "three"})
+                ASSERT_NO_FATAL_FAILURE(addRow(title));
+            ASSERT_EQ(view()->GetItemCount(), 3);
+            ASSERT_TRUE(FHost.Ok());
+        }
+        const std::string rowsBefore = shownRows();
+        const TIntArray entriesBefore = shownEntries();
+        ASSERT_EQ(entriesBefore.size(), 2u);
+        FHost.Events.clear();
+        door.Use();
+        const std::string rows = shownRows();
+        const TIntArray entries = shownEntries();
+        if (door.ListView) {
+            ASSERT_EQ(view()->GetItemCount(), door.Rows);
+            ASSERT_NE(rows, rowsBefore) << "the door changed nothing the view shows";
+            EXPECT_EQ(FHost.At(ids.Table).ValueText, rows);
+        } else {
+            ASSERT_EQ(static_cast<int>(entries.size()), door.Rows);
+            ASSERT_NE(entries, entriesBefore) << "the door changed nothing the box shows";
+            EXPECT_EQ(FHost.At(ids.Real.Steps).IntList, entries);
+        }
+        EXPECT_FALSE(FHost.Events.empty()) << "the program did not hear of the change";
+        ASSERT_TRUE(FHost.Ok());
+        EXPECT_EQ(FHost.Saved("lists", "table"), rows);
+        EXPECT_EQ(FHost.Page().TextToListValue(ids.Real.Steps, FHost.Saved("lists", "steps")), entries);
+        FHost.Restart();
+        EXPECT_EQ(shownRows(), rows) << "after a restart";
+        EXPECT_EQ(shownEntries(), entries) << "after a restart";
+    }
+}
+
+// Typing, pasting and the Delete key in every kind of field that takes text;
+// OK comes with the field still focused, as an accelerator or the Enter key
+// of the window gives it.
+TEST_F(OptionsPageInUse, EveryWayAFieldTakesTextIsWhatOkSaves)
+{
+    FHost.Start();
+    const RealisticPage ids = FHost.Ids().Real;
+    auto lineEditOf = [&](int32_t AItem) -> QWidget* {
+        QWidget* control = FHost.ControlOf(AItem);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            return combo->lineEdit();
+        if (auto* folder = qobject_cast<TEditWithButton*>(control))
+            return folder->Edit();
+        return control;
+    };
+    auto shownText = [&](int32_t AItem) -> std::string {
+        QWidget* field = lineEditOf(AItem);
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            return QStringToUtf8(edit->text());
+        return QStringToUtf8(qobject_cast<QPlainTextEdit*>(field)->toPlainText());
+    };
+    // An id list shows a choice by its caption; it stores the choice's string id.
+    auto shownChoice = [&](int32_t AItem) -> std::string {
+        auto* combo = qobject_cast<QComboBox*>(FHost.ControlOf(AItem));
+        const QString typed = combo->currentText().trimmed();
+        const TSettingsContainerControl& item = FHost.At(AItem);
+        for (int i = 0; i < combo->count() && static_cast<size_t>(i) < item.StrList.size(); ++i)
+            if (combo->itemText(i).compare(typed, Qt::CaseInsensitive) == 0 ||
+                Utf8ToQString(item.StrList[static_cast<size_t>(i)]).compare(typed, Qt::CaseInsensitive) == 0)
+                return item.StrList[static_cast<size_t>(i)];
+        return "<no choice>";
+    };
+    enum class Way { Type, Paste, DeleteKey };
+    struct Field {
+        const char* Name;
+        int32_t Item;
+        int32_t Tab;
+        const char* Section;
+        const char* Key;
+        bool Choice;
+    };
+    const Field fields[] = {
+        {"edit", ids.Name, ids.TabGeneral, "general", "name", false},
+        {"captioned edit", ids.Author, ids.TabGeneral, "general", "author", false},
+        {"memo", ids.Comment, ids.TabGeneral, "general", "comment", false},
+        {"text list", ids.Separator, ids.TabChoices, "choices", "separator", false},
+        {"number", ids.Scale, ids.TabNumbers, "numbers", "scale", false},
+        {"folder", ids.Target, ids.TabFiles, "files", "target", false},
+        {"id list that takes typing", ids.Overwrite, ids.TabChoices, "choices", "overwrite", true},
+    };
+    for (const Field& field : fields)
+        for (const Way way : {Way::Type, Way::Paste, Way::DeleteKey}) {
+            SCOPED_TRACE(std::string(field.Name) + (way == Way::Type ? ": typing" : way == Way::Paste ? ": paste" : ": Delete key"));
+            std::filesystem::remove(FHost.SettingsFile());
+            FHost.Start();
+            ASSERT_NO_FATAL_FAILURE(OpenTab(field.Tab));
+            QWidget* edit = lineEditOf(field.Item);
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            // A text the field keeps as it is: a number in the range, a choice's caption.
+            const QString text = field.Item == ids.Scale ? QStringLiteral("150")
+                                 : field.Choice           ? QStringLiteral("Never")
+                                                          : QStringLiteral("typed text");
+            switch (way) {
+            case Way::Type:
+                QTest::keyClicks(edit, text);
+                break;
+            case Way::Paste:
+                QGuiApplication::clipboard()->setText(text);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Way::DeleteKey:
+                // Past the text's end (with nothing selected) Delete removes
+                // nothing: first the end is typed, then the leading characters go.
+                QTest::keyClicks(edit, QStringLiteral("1") + text);
+                QTest::keyClick(edit, Qt::Key_Home);
+                QTest::keyClick(edit, Qt::Key_Delete);
+                break;
+            }
+            const std::string shown = field.Choice ? shownChoice(field.Item) : shownText(field.Item);
+            ASSERT_EQ(shown, field.Choice ? "never" : QStringToUtf8(text)) << "the field shows another text";
+            ASSERT_TRUE(FHost.Ok());
+            EXPECT_EQ(FHost.Saved(field.Section, field.Key), shown);
+        }
 }
 
 // ---- a host without the program object ----
