@@ -555,7 +555,7 @@ TEST_F(OptionsPageInUse, AHostWithoutTheProgramObjectShowsEnglishTexts)
     page->ActionListBaseFolder = FFolder.str();
     const PageIds ids = DeclarePage(*page);
     controls.RegisterControl(rcSettingsContainer, page, "", "");
-    // What the README tells a host to call.
+    // What docs/OPTIONS-PAGES.md tells a host to call.
     settings.InstallRegisteredNameCallbacks();
     settings.SetLanguage(0);
     settings.SetLanguageOfRegisteredControls(0);
