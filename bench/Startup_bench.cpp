@@ -208,6 +208,13 @@ void FillSettingsFolder(const std::filesystem::path& AConfig)
         waitpid(pid, &status, 0);
         throw std::runtime_error("the picker did not end when its window was closed");
     }
+    std::size_t files = 0, bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(AConfig))
+        if (entry.is_regular_file()) {
+            ++files;
+            bytes += entry.file_size();
+        }
+    std::printf("The full settings folder: %zu files, %zu bytes\n", files, bytes);
 }
 TStart StartBare() { return Start(TK_BARE_WINDOW_PATH, kBareTitle); }
 TStart StartText() { return Start(TK_TEXT_WINDOW_PATH, kTextTitle); }
