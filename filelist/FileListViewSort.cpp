@@ -152,10 +152,23 @@ struct TSortTexts {
                 const size_t expected = Added >= 1024 ? needed / Added * Rests.size() : 0;
                 Bytes.reserve(std::max({expected + expected / 4, 2 * Bytes.capacity(), size_t{64} << 10}));
             }
-            Bytes.insert(Bytes.end(), text.begin() + kPrefixBytes, text.end());
-            if (AFold)
-                for (size_t i = at; i < Bytes.size(); ++i)
-                    Bytes[i] = AsciiUpperCase(Bytes[i]);
+            // Made without being written first; upper-cased eight bytes at a time.
+            Bytes.resize(needed);
+            const char* from = text.data() + kPrefixBytes;
+            char* to = Bytes.data() + at;
+            if (AFold) {
+                size_t i = 0;
+                for (; i + 8 <= size; i += 8) {
+                    uint64_t word;
+                    std::memcpy(&word, from + i, 8);
+                    word = AsciiUpperCase8(word);
+                    std::memcpy(to + i, &word, 8);
+                }
+                for (; i < size; ++i)
+                    to[i] = AsciiUpperCase(from[i]);
+            } else {
+                std::memcpy(to, from, size);
+            }
             Rests[static_cast<size_t>(APosition)] = {at, size};
         } else {
             Rests[static_cast<size_t>(APosition)] = {0, 0};
@@ -504,7 +517,18 @@ void SortPrefixes(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, s
         SortPrefixesFromLowest(ARecords, AScratch, ACount, ATop, AAscending);
         return;
     }
+    // The bytes in which some record differs from the first, in one pass:
+    // paths of one folder share their first dozens of bytes, and a count of
+    // each such byte would read every record again for nothing.
+    TTextRecord differs{0, 0, 0, 0, 0};
+    for (size_t i = 1; i < ACount; ++i) {
+        differs.High |= ARecords[i].High ^ ARecords[0].High;
+        differs.Low |= ARecords[i].Low ^ ARecords[0].Low;
+        differs.Tail |= ARecords[i].Tail ^ ARecords[0].Tail;
+    }
     for (size_t digit = ATop + 1; digit-- > 0;) {
+        if (PrefixDigit(differs, digit, true) == 0)
+            continue;
         std::array<uint32_t, 256> histogram{};
         for (size_t i = 0; i < ACount; ++i)
             ++histogram[PrefixDigit(ARecords[i], digit, AAscending)];
