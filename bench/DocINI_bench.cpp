@@ -6,7 +6,11 @@
 // and of two names taking turns: the memory the loaded document holds and
 // the peak while loading (resident growth of a fresh process), against the
 // file's size (goal: at most three times each), and its load time against
-// inih's parse (goal: at most three times).
+// inih's parse (goal: at most three times). A document of one long line (a
+// value of every script filling the file) is held once while it loads: its
+// peak at most 1.3 times the file for a line of the 64 MiB cap (in smaller
+// files the reader's pieces and the huge pages of the copy's steps weigh
+// more: three times, as the others).
 
 #include "QorDocINI.h"
 
@@ -268,6 +272,20 @@ std::string RepeatedSectionText(size_t ABytes)
     return text;
 }
 
+// One section with one entry whose value fills the file to ABytes: letters
+// of several scripts, one to four bytes each, CR LF breaks.
+std::string LongLineText(size_t ABytes)
+{
+    static const std::string kText = "Grüße aus Köln, Ωμέγα καλημέρα, Привет мир, 東京の夜 😀 plain ASCII words ";
+    std::string text = "[s]\r\nkey=";
+    text.reserve(ABytes);
+    while (text.size() + kText.size() + 2 <= ABytes)
+        text += kText;
+    text.append(ABytes - 2 - text.size(), 'x');
+    text += "\r\n";
+    return text;
+}
+
 // Two names taking turns, "[a]" and "[b]": no run of later sections.
 std::string AlternatingSectionsText(size_t ABytes)
 {
@@ -348,7 +366,8 @@ THeld MeasureHeld(const std::string& APath)
 
 // One large file: the memory the loaded document holds against the file's
 // size, and its load time against inih's parse, the two taken in turn.
-void LargeFileRows(const char* AWhat, const char* AName, const std::string& AText)
+void LargeFileRows(const char* AWhat, const char* AName, const std::string& AText, double APeakGoal = 3,
+                   bool ATimed = true)
 {
     const std::string path = WriteBenchFile(AName, AText);
     const auto bytes = static_cast<double>(AText.size());
@@ -361,9 +380,12 @@ void LargeFileRows(const char* AWhat, const char* AName, const std::string& ATex
                 AWhat, held.Sections, held.Entries, bytes / 1e6, held.HeldBytes / 1e6,
                 held.HeldBytes / static_cast<double>(perSection ? held.Sections : held.Entries),
                 perSection ? "a section" : "an entry", ratio, ratio <= 3 ? "met" : "MISSED");
-    std::printf("DocINI of %s: peak resident growth while loading %.1f MB; ratio to the file %.2f (goal: at most 3: "
-                "%s)\n",
-                AWhat, held.PeakBytes / 1e6, peakRatio, peakRatio <= 3 ? "met" : "MISSED");
+    std::printf("DocINI of %s: peak resident growth while loading %.1f MB; ratio to the file %.2f (goal: at most "
+                "%.1f: %s)\n",
+                AWhat, held.PeakBytes / 1e6, peakRatio, APeakGoal, peakRatio <= APeakGoal ? "met" : "MISSED");
+    // inih reads lines of a bounded length only.
+    if (!ATimed)
+        return;
 #ifdef TK_HAVE_INIH
     // A small file takes a few milliseconds: more rounds, so that the
     // medians hold on a busy machine.
@@ -417,6 +439,8 @@ int main(int argc, char** argv)
                       RepeatedSectionText(bytes));
         LargeFileRows(("two section names taking turns" + size).c_str(),
                       ("alternating-sections-" + tag + ".xjs").c_str(), AlternatingSectionsText(bytes));
+        LargeFileRows(("one long line" + size).c_str(), ("long-line-" + tag + ".xjs").c_str(), LongLineText(bytes),
+                      bytes == kDocINIMaxFileSize ? 1.3 : 3, false);
     }
 #ifdef TK_HAVE_INIH
     const double ours = MedianMilliseconds(LoadAndSave);

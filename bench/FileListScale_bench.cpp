@@ -24,6 +24,12 @@
 //   earlier sorts (date and size by turns), against the pages of the
 //   scratch a sort touches: goal at most 1,000 faults per sort
 //   ("--faults" runs this step alone).
+// - header clicks on a shown list of 10^6 files (Name and Path shown): the
+//   first click on Name, the second, and the first on Path, each a mouse
+//   press and release on the header section as a user gives them, timed by
+//   the UI thread's own processor time until the click's handling returns
+//   (the wall time beside it): goal at most 500 ms for every click
+//   ("--header [count [runs]]" runs this step alone).
 // Pass "--small" to run the 10^5 steps alone, "--sort" to leave out adding.
 #include "FileListView.h"
 #include "FileListViewReaders.h"
@@ -37,6 +43,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QStandardItemModel>
@@ -184,6 +192,59 @@ void StallAt(int32_t ACount, int ARuns)
                     "(%lld ms): ours %.0f ms of its CPU between ticks of a 10 ms timer (wall %.0f ms), goal 200 ms, "
                     "ratio %.2f (goal: at most 1)\n",
                     ACount, static_cast<long long>(stall.ElapsedMs), stall.CpuMs, stall.WallMs, stall.CpuMs / 200.0);
+        std::fflush(stdout);
+    }
+}
+
+// A user's click on the header section of AColumn: its processor time on
+// the UI thread and its wall time, in milliseconds, until its handling returns.
+struct TClick {
+    double CpuMs = 0;
+    double WallMs = 0;
+};
+
+TClick ClickHeader(TFileListView& AView, int AColumn)
+{
+    QHeaderView* header = AView.horizontalHeader();
+    const QPointF at(header->sectionViewportPosition(AColumn) + header->sectionSize(AColumn) / 2.0,
+                     header->height() / 2.0);
+    const QPointF global = header->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = TUiStallMeter::ThreadCpuMs();
+    QApplication::sendEvent(header->viewport(), &press);
+    QApplication::sendEvent(header->viewport(), &release);
+    TClick click;
+    click.CpuMs = TUiStallMeter::ThreadCpuMs() - cpu;
+    click.WallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
+    return click;
+}
+
+void HeaderClicksAt(int32_t ACount, int ARuns)
+{
+    TScaleTree tree(ACount);
+    for (int run = 0; run < ARuns; ++run) {
+        TFileListView view("d/M/yy", "HH:mm:ss");
+        view.resize(1000, 600);
+        view.Change([&](TFileListViewStore& AStore) { AStore.SetShownColumnKindsOf({C::flvColName, C::flvColPath}); });
+        view.show();
+        QApplication::processEvents();
+        view.Change([&](TFileListViewStore& AStore) { AddTreeTo(AStore, tree.root); });
+        QApplication::processEvents();
+        const int32_t rows = view.model()->rowCount();
+        const struct {
+            const char* What;
+            int Column;
+        } clicks[] = {{"first click on Name", 0}, {"second click on Name", 0}, {"first click on Path", 1}};
+        for (const auto& c : clicks) {
+            const TClick click = ClickHeader(view, c.Column);
+            std::printf("Header click on a shown list of %d rows, %s: ours %.0f ms of the UI thread's CPU (wall %.0f "
+                        "ms), goal 500 ms: %s\n",
+                        rows, c.What, click.CpuMs, click.WallMs, click.CpuMs <= 500 ? "met" : "MISSED");
+        }
         std::fflush(stdout);
     }
 }
@@ -406,6 +467,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (argc > 1 && std::strcmp(argv[1], "--header") == 0) {
+        HeaderClicksAt(argc > 2 ? std::atoi(argv[2]) : 1000000, argc > 3 ? std::atoi(argv[3]) : 1);
+        return 0;
+    }
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
     const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
@@ -456,6 +521,7 @@ int main(int argc, char** argv)
                     (oursLarge / 1e6) / (oursSmall / 1e5));
         StallAt(100000, 3);
         StallAt(1000000, 3);
+        HeaderClicksAt(1000000, 1);
     }
     return 0;
 }

@@ -13,7 +13,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -72,12 +75,14 @@ uint64_t LoadBigEndian(const char* ABytes)
 // before the other's byte, as the shorter text stands before the longer
 // one it begins.
 constexpr size_t kPrefixBytes = 24;
+// Made by MakeTextRecord only: an array of them is not written when it is
+// made (its pages are not faulted in twice).
 struct TTextRecord {
-    uint64_t High = 0;
-    uint64_t Low = 0;
-    uint64_t Tail = 0;
-    int32_t Position = 0;
-    uint32_t Known = 0;
+    uint64_t High;
+    uint64_t Low;
+    uint64_t Tail;
+    int32_t Position;
+    uint32_t Known;
 };
 constexpr uint32_t kWhole = 0x80000000U;
 constexpr uint32_t kKnownMask = 0xFF;
@@ -109,9 +114,10 @@ TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition
 // array they are read from a few megabytes instead of from all over the
 // items' memory.
 struct TSortTexts {
+    // Written by Add for every position (not when the array is made).
     struct TRest {
-        uint64_t At = 0;
-        uint64_t Size = 0;
+        uint64_t At;
+        uint64_t Size;
     };
     TLargeArray<char> Bytes;
     // Where each position's rest lies in Bytes.
@@ -146,11 +152,26 @@ struct TSortTexts {
                 const size_t expected = Added >= 1024 ? needed / Added * Rests.size() : 0;
                 Bytes.reserve(std::max({expected + expected / 4, 2 * Bytes.capacity(), size_t{64} << 10}));
             }
-            Bytes.insert(Bytes.end(), text.begin() + kPrefixBytes, text.end());
-            if (AFold)
-                for (size_t i = at; i < Bytes.size(); ++i)
-                    Bytes[i] = AsciiUpperCase(Bytes[i]);
+            // Made without being written first; upper-cased eight bytes at a time.
+            Bytes.resize(needed);
+            const char* from = text.data() + kPrefixBytes;
+            char* to = Bytes.data() + at;
+            if (AFold) {
+                size_t i = 0;
+                for (; i + 8 <= size; i += 8) {
+                    uint64_t word;
+                    std::memcpy(&word, from + i, 8);
+                    word = AsciiUpperCase8(word);
+                    std::memcpy(to + i, &word, 8);
+                }
+                for (; i < size; ++i)
+                    to[i] = AsciiUpperCase(from[i]);
+            } else {
+                std::memcpy(to, from, size);
+            }
             Rests[static_cast<size_t>(APosition)] = {at, size};
+        } else {
+            Rests[static_cast<size_t>(APosition)] = {0, 0};
         }
         return MakeTextRecord(text, AFold, APosition);
     }
@@ -496,7 +517,18 @@ void SortPrefixes(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, s
         SortPrefixesFromLowest(ARecords, AScratch, ACount, ATop, AAscending);
         return;
     }
+    // The bytes in which some record differs from the first, in one pass:
+    // paths of one folder share their first dozens of bytes, and a count of
+    // each such byte would read every record again for nothing.
+    TTextRecord differs{0, 0, 0, 0, 0};
+    for (size_t i = 1; i < ACount; ++i) {
+        differs.High |= ARecords[i].High ^ ARecords[0].High;
+        differs.Low |= ARecords[i].Low ^ ARecords[0].Low;
+        differs.Tail |= ARecords[i].Tail ^ ARecords[0].Tail;
+    }
     for (size_t digit = ATop + 1; digit-- > 0;) {
+        if (PrefixDigit(differs, digit, true) == 0)
+            continue;
         std::array<uint32_t, 256> histogram{};
         for (size_t i = 0; i < ACount; ++i)
             ++histogram[PrefixDigit(ARecords[i], digit, AAscending)];
@@ -720,6 +752,62 @@ TKeyPass RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& A
     return pass;
 }
 
+// The fresh pages of a sort's arrays, faulted in on a thread of their own
+// while the UI thread reads the keys: on a busy virtual machine the kernel's
+// clearing of a fresh page costs more than the sort's work on it, and at
+// 10^6 items the arrays take some 100 MB, which only the first sort of a
+// list gets fresh (later ones reuse the kept mappings). The pages are
+// populated without being written (MADV_POPULATE_WRITE), so the thread and
+// the sort may reach the same page at once; each array is faulted in from
+// its end, towards the sort that writes it from its start. Where the kernel
+// cannot, the faults stay the sort's.
+class TPagesFaultedAside {
+public:
+    // Arrays of fewer bytes are left to the sort.
+    static constexpr size_t kFrom = size_t{4} << 20;
+
+    void Add(const void* AData, size_t ABytes)
+    {
+        if (ABytes >= kFrom)
+            regions_.push_back({reinterpret_cast<uintptr_t>(AData), ABytes});
+    }
+    void Start()
+    {
+        if (regions_.empty() || thread_.joinable())
+            return;
+        try {
+            thread_ = std::thread([regions = regions_] {
+                constexpr uintptr_t kStep = uintptr_t{2} << 20;
+                for (const TRegion& region : regions) {
+                    const uintptr_t begin = (region.Start + 4095) & ~uintptr_t{4095};
+                    uintptr_t end = (region.Start + region.Bytes) & ~uintptr_t{4095};
+                    while (end > begin) {
+                        const uintptr_t from = std::max(begin, (end - 1) & ~(kStep - 1));
+                        if (madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE) != 0)
+                            return;
+                        end = from;
+                    }
+                }
+            });
+        } catch (...) {
+            // No thread: the sort faults its pages in itself.
+        }
+    }
+    ~TPagesFaultedAside()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    struct TRegion {
+        uintptr_t Start;
+        size_t Bytes;
+    };
+    std::vector<TRegion> regions_;
+    std::thread thread_;
+};
+
 template <bool AFold>
 TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
                                bool AAscending, bool AStable)
@@ -727,16 +815,24 @@ TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewCo
     // Each key goes to its position: the keys arrive in memory order.
     TLargeArray<TTextRecord> records;
     TSortTexts texts;
+    TLargeArray<TTextRecord> scratch;
+    // Declared after the arrays: done with them before they go.
+    TPagesFaultedAside aside;
     const auto sizeFor = [&](size_t ACount) {
         records.resize(ACount);
         texts.Rests.resize(ACount);
+        if (AStable)
+            scratch.resize(ACount);
+        aside.Add(records.data(), records.size() * sizeof(TTextRecord));
+        aside.Add(texts.Rests.data(), texts.Rests.size() * sizeof(TSortTexts::TRest));
+        aside.Add(scratch.data(), scratch.size() * sizeof(TTextRecord));
+        aside.Start();
     };
     std::string folded;
     RunKeyPass(AStore, AKind, ACustomIndex, sizeFor, [&](size_t, int32_t APosition, const TFileListViewSortKey& AKey) {
         records[static_cast<size_t>(APosition)] = texts.Add<AFold>(AKey.Text, APosition, folded);
     });
     if (AStable) {
-        TLargeArray<TTextRecord> scratch(records.size());
         SortByTexts(records.data(), scratch.data(), records.size(), texts, AAscending);
     } else {
         const auto compare = [&texts](const TTextRecord& A, const TTextRecord& B) {

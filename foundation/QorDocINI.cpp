@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 namespace {
@@ -1233,11 +1234,30 @@ template <class TLines> void TDocINI::Parse(TLines& ALines, size_t ABytes, size_
     std::vector<TPendingComment> pending;
     int32_t lastFiled = -1;
 
+    // A long line read from a file is copied a step at a time, each step's
+    // source handed back to the reader, so that it is not held twice while
+    // it is copied.
+    const auto appendTaking = [&](std::string_view AText) {
+        if constexpr (requires { ALines.Taken(AText.data(), AText.size()); }) {
+            constexpr size_t kStep = size_t{2} << 20;
+            for (std::string_view rest = AText; !rest.empty();) {
+                const std::string_view step = rest.substr(0, kStep);
+                FPackedText.append(step);
+                ALines.Taken(step.data(), step.size());
+                rest.remove_prefix(step.size());
+            }
+        } else {
+            FPackedText.append(AText);
+        }
+    };
     const auto appendEntry = [&](std::string_view AKey, std::string_view AValue) {
         if (!spilling) {
             if (FPackedText.size() + AKey.size() + AValue.size() + 2 <= std::numeric_limits<uint32_t>::max()) {
                 FPackedStarts.push_back(static_cast<uint32_t>(FPackedText.size()));
-                FPackedText.append(AKey).append(1, '=').append(AValue).append(1, '\n');
+                appendTaking(AKey);
+                FPackedText.append(1, '=');
+                appendTaking(AValue);
+                FPackedText.append(1, '\n');
                 ++entryCount;
                 return;
             }
@@ -1420,6 +1440,38 @@ public:
         }
     }
 
+    // The bytes [AFrom, AFrom + ACount) of the line last handed out are
+    // copied and will not be read again. The text's later lines are never
+    // longer than what is still to come, so its pages beyond that go back
+    // to the system at once, with no cost of faulting them in again: a line
+    // that fills the file is held about once while it is copied, not twice.
+    void Taken(const char* AFrom, size_t ACount)
+    {
+        // Whole huge pages (the text takes them from 1 MiB on): one split
+        // into small pages costs more than the copy of its bytes.
+        constexpr uintptr_t kPage = uintptr_t{2} << 20;
+        const char* text = text_.data();
+        if (ACount < kPieceSize || AFrom < text || AFrom + ACount > text + text_.size())
+            return;
+        // What the text holds after the line, what the file still holds, and
+        // the pieces that bring it.
+        const size_t toCome = static_cast<size_t>(reader_.Size() - std::min(reader_.Size(), done_)) +
+            (text_.size() - std::min(text_.size(), position_)) + 2 * piece_.size();
+        const uintptr_t kept = reinterpret_cast<uintptr_t>(text) + toCome;
+        // Steps of one line follow each other: the pages are those of the
+        // line taken and not handed back so far.
+        const auto from = reinterpret_cast<uintptr_t>(AFrom);
+        if (from != takenTo_)
+            takenFrom_ = from;
+        takenTo_ = from + ACount;
+        const uintptr_t begin = (std::max(takenFrom_, kept) + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = takenTo_ & ~(kPage - 1);
+        if (end > begin) {
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+            takenFrom_ = end;
+        }
+    }
+
 private:
     static constexpr size_t kNone = std::string::npos;
 
@@ -1506,6 +1558,9 @@ private:
     bool ended_ = false;
     bool sawBreak_ = false;
     std::optional<TLineCutter> whole_;
+    // The part of the text that Taken was last told of.
+    uintptr_t takenFrom_ = 0;
+    uintptr_t takenTo_ = 0;
 };
 
 } // namespace

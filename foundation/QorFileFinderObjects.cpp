@@ -190,8 +190,12 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
 
 // Searches the folder AFolder (with its trailing delimiter), open as AFd, and
 // gives it back open (possibly as another descriptor; -1 when it could not be
-// opened again) for the caller to close. Its entries are read at once and the
-// listing closed; while a sub-folder is searched this folder is closed, and
+// opened again) for the caller to close. Its entries are read a batch at a
+// time and each batch handled before the next is read, so the first entries
+// are reported at once however many the folder holds (a folder of 10^5 names
+// read whole would keep the caller's progress and its events waiting). Before
+// a sub-folder is searched the rest of the names are read and the listing
+// closed; while the sub-folder is searched this folder is closed too, and
 // opened again afterwards through the sub-folder's "..". So a search holds two
 // descriptors at most at any depth, and paths longer than the system's limit
 // are searched too.
@@ -208,27 +212,6 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
     // This folder's names go behind those of the folders above it.
     const size_t firstListed = FListed.size();
     const size_t poolStart = FNamePool.size();
-    {
-        const int listFd = fcntl(AFd, F_DUPFD_CLOEXEC, 0);
-        if (listFd < 0)
-            return AFd;
-        std::unique_ptr<DIR, DirCloser> dir(fdopendir(listFd));
-        if (!dir) {
-            close(listFd);
-            return AFd;
-        }
-        rewinddir(dir.get());
-        while (const dirent* entry = readdir(dir.get())) {
-            const char* name = entry->d_name;
-            if (IsDotOrDotDot(name) || (name[0] == '.' && !IncludeHidden))
-                continue;
-            const size_t length = std::strlen(name);
-            // Each name keeps its terminating zero for the calls that take one.
-            FListed.push_back({FNamePool.size(), length, entry->d_type});
-            FNamePool.append(name, length + 1);
-        }
-    }
-    const size_t endListed = FListed.size();
     // Whatever way this search ends, this folder's names are taken off.
     struct TListedRelease {
         TFileFinderObj& finder;
@@ -240,6 +223,39 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
         }
     } release{*this, firstListed, poolStart};
 
+    std::unique_ptr<DIR, DirCloser> dir;
+    {
+        const int listFd = fcntl(AFd, F_DUPFD_CLOEXEC, 0);
+        if (listFd < 0)
+            return AFd;
+        dir.reset(fdopendir(listFd));
+        if (!dir) {
+            close(listFd);
+            return AFd;
+        }
+        rewinddir(dir.get());
+    }
+    // Reads up to ACount more names (all with 0); the listing closes at its end.
+    const auto readNames = [&](size_t ACount) {
+        for (size_t read = 0; dir && (ACount == 0 || read < ACount);) {
+            const dirent* entry = readdir(dir.get());
+            if (!entry) {
+                dir.reset();
+                break;
+            }
+            const char* name = entry->d_name;
+            if (IsDotOrDotDot(name) || (name[0] == '.' && !IncludeHidden))
+                continue;
+            const size_t length = std::strlen(name);
+            // Each name keeps its terminating zero for the calls that take one.
+            FListed.push_back({FNamePool.size(), length, entry->d_type});
+            FNamePool.append(name, length + 1);
+            ++read;
+        }
+    };
+    // A batch is read in well under a millisecond.
+    constexpr size_t kBatch = 512;
+
     struct stat self { };
     if (fstat(AFd, &self) != 0)
         return AFd;
@@ -248,7 +264,16 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
     // The folder's path, with each entry's name put behind it in turn.
     std::string path = folder;
 
-    for (size_t index = firstListed; index < endListed; ++index) {
+    for (size_t index = firstListed;; ++index) {
+        if (index == FListed.size()) {
+            // The batch is handled: its names go, the next batch takes their room.
+            FListed.resize(firstListed);
+            FNamePool.resize(poolStart);
+            index = firstListed;
+            readNames(kBatch);
+            if (index == FListed.size())
+                break;
+        }
         if (AbortSearch)
             break;
         const TListedEntry listed = FListed[index];
@@ -331,7 +356,10 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
         }
 
         if (isFolder && Recursive && !isLink) {
-            // A handler may have searched with this finder and moved the pool.
+            // The listing closes before the sub-folder is searched.
+            readNames(0);
+            // A handler may have searched with this finder, and the read
+            // above may have moved the pool.
             name = FNamePool.data() + listed.Offset;
             const int childFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
             if (childFd < 0) {

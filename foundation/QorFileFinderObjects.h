@@ -141,10 +141,11 @@ private:
     void Scan(const std::string& AFolder);
     int ScanAt(int AFd, const std::string& AFolder);
 
-    // The names a folder lists, one after the other in one text, and where
-    // each lies; a search into a sub-folder adds its own behind them and
-    // takes them off again, so a whole search allocates for its deepest
-    // path of folders only.
+    // The names of the batch a folder's search is handling (the rest of the
+    // folder's names once a sub-folder is to be searched), one after the
+    // other in one text, and where each lies; a search into a sub-folder
+    // adds its own behind them and takes them off again, so a whole search
+    // allocates for its deepest path of folders only.
     struct TListedEntry {
         size_t Offset;
         size_t Length;

@@ -124,6 +124,12 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
     // way here, so that a short one costs one call at most. The switch is
     // read once, and the vector forms store the CRC themselves, so that this
     // frame ends in a jump to them.
+    // Sixteen bytes: the table's one step, sixteen independent look-ups, is
+    // done before the three dependent multiplies that reduce a lane.
+    if (ALength == 16) {
+        CRCValue = ~Slicing16(~CRCValue, PKZipTable.data(), AData, 16);
+        return;
+    }
     if (ALength - kCrc32ByteStepsBelow <= 128 - kCrc32ByteStepsBelow) { // 8 to 128 bytes
         const unsigned paths = HashPaths();
         if (paths & cpu::kVpclmul)

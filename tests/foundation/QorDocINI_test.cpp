@@ -523,6 +523,17 @@ TEST(QorDocINI, FileReadInPiecesReadsAsTheWholeText)
     split += "\r\n[t]\r\nk=1\r";
     texts.emplace_back("CR LF across the piece edge", split);
     texts.emplace_back("no CR or LF", "[a]\xE2\x80\xA8k=1\xE2\x80\xA8[b]\xE2\x80\xA8j=2");
+    // Long keys and values, copied into the document a step at a time, with
+    // short lines right after them.
+    std::string longLines = "[s]\r\n";
+    for (int i = 0; i < 3; ++i) {
+        std::string value;
+        for (size_t n = 0; value.size() < 2'500'000 + 333'333 * static_cast<size_t>(i); ++n)
+            value += "v" + std::to_string(n) + " Grüße ";
+        longLines += std::string(i == 1 ? 700'000 : 3, 'k') + std::to_string(i) + "=" + value +
+            (i % 2 ? "\n" : "\r\n") + "short" + std::to_string(i) + "=1\r\n";
+    }
+    texts.emplace_back("long keys and values", longLines);
     std::string runs;
     for (int i = 0; i < 300'000; ++i)
         runs += std::string(i % 1000 < 600 ? "[r]" : (i % 2 ? "[a]" : "[b]")) + "\nk=" + std::to_string(i) + "\n";

@@ -819,6 +819,45 @@ void RemoveDeepChain(const fs::path& ARoot, int ALevels, const std::string& ALea
 
 // A tree far deeper than the path limit, searched with few file descriptors
 // to spare: every level is searched, and other work still gets descriptors.
+// A folder of thousands of names with sub-folders among them: every entry is
+// found once, those of the sub-folders too, whatever batch of the listing a
+// sub-folder falls in; and the search reports a large folder's first files
+// as it reads it, not after reading it whole: files removed once the first
+// is reported are not reported any more.
+TEST(FileFinder, LargeFoldersAreReportedAsTheyAreRead)
+{
+    tktest::TempDir dir;
+    constexpr int kFiles = 3000;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".dat";
+        tktest::WriteFileBytes((dir.path() / name).string(), "");
+        expected.push_back(name);
+    }
+    for (const char* sub : {"sub1", "sub2", "sub3"}) {
+        Put(dir.path() / sub / "inner.txt", "i");
+        expected.push_back(std::string(sub) + "/inner.txt");
+    }
+    std::sort(expected.begin(), expected.end());
+
+    TFileFinderObj whole(dir.str(), true);
+    ASSERT_TRUE(whole.Execute());
+    EXPECT_EQ(Relative(whole.FileList, dir.path()), expected);
+    EXPECT_EQ(whole.FilesFound(), kFiles + 3);
+    EXPECT_EQ(whole.FoldersFound(), 3);
+
+    TFileFinderObj flat(dir.str(), false);
+    int64_t reported = 0;
+    flat.OnFileFound = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t, bool) {
+        if (reported++ > 0)
+            return;
+        for (int i = 0; i < kFiles; ++i)
+            ::unlink((dir.path() / ("file" + std::to_string(i) + ".dat")).c_str());
+    };
+    ASSERT_TRUE(flat.Execute());
+    EXPECT_LT(reported, kFiles / 2) << "the files were listed before the first was reported";
+}
+
 TEST(FileFinder, DeepTreesNeedFewFileDescriptors)
 {
     tktest::TempDir dir;
