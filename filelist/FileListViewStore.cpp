@@ -261,8 +261,7 @@ void TFileListViewStore::UpdateItemCount()
 
 void TFileListViewStore::DoAddingDone()
 {
-    if (OnAddingDone)
-        OnAddingDone(recentlyAddedItems_);
+    CallEvent(OnAddingDone, recentlyAddedItems_);
     recentlyAddedItems_.clear();
     importedLists_.clear();
     // The dates first: the other readers wait for them (opening a file may
@@ -284,8 +283,7 @@ void TFileListViewStore::DoDeletionDone()
     // Removed paths must no longer count as listed.
     pathIndex_.Clear();
     pathIndexBuilt_ = false;
-    if (OnDeletionDone)
-        OnDeletionDone();
+    CallEvent(OnDeletionDone);
     RemovedFiles.clear();
 }
 

@@ -277,8 +277,10 @@ void TFileListView::PopUpClick(int32_t ATag)
     const int32_t item = row >= 0 ? RowToDataIndex(store_, row) : -1;
     if (item >= 0 && item < store_.GetItemCount()) {
         const TFileListViewItem& record = store_.Items[static_cast<size_t>(item)];
-        OnPopUpClick(id, row, item, record.ID, record.Path.str());
+        const int32_t recordID = record.ID;
+        const std::string path = record.Path.str();
+        store_.CallEvent(OnPopUpClick, id, row, item, recordID, path);
     } else {
-        OnPopUpClick(id, -1, -1, 0, std::string());
+        store_.CallEvent(OnPopUpClick, id, -1, -1, 0, std::string());
     }
 }

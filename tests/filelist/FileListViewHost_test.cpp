@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1120,10 +1121,11 @@ TEST_F(FileListViewHost, TheListsOwnDialogsEndWithIt)
 // dialog; the menu's own mouse release runs the command, so the menu's code
 // waits under the dialog. While the dialog runs its loop, the host's timer
 // closes the main window (which deletes itself on close) or deletes the
-// list. The dialog ends as Cancel, the menu outlives the handler it runs and
-// is freed after it, and nothing reaches a freed object (the memory checkers
-// see Qt's frames: run this under valgrind). The last case answers Export's
-// replace question after the window closed.
+// list. The list ends there (the window's freeing waits until the command
+// has returned), the dialog ends as Cancel, the menu outlives the handler it
+// runs and is freed after it, and nothing reaches a freed object (the memory
+// checkers see Qt's frames: run this under valgrind). The last case answers
+// Export's replace question after the window closed.
 TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
 {
     MakeFiles("some", 3);
@@ -1175,15 +1177,16 @@ TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
                         windowAlive->close();
                 });
                 QObject::connect(&ADialog, &QDialog::finished, &loop, &QEventLoop::quit);
+                const auto listEnded = [&] { return list.isNull() || list->Ending(); };
                 QTimer poll;
                 QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                    if (list.isNull() && (AUntilTheListIsGone || !ADialog.isVisible()))
+                    if (listEnded() && (AUntilTheListIsGone || !ADialog.isVisible()))
                         loop.quit();
                 });
                 poll.start(5);
                 QTimer::singleShot(10000, &loop, &QEventLoop::quit);
                 loop.exec();
-                ended = list.isNull();
+                ended = listEnded();
                 menuLivedOn = !menu.isNull();
             };
             if (dialog.ReplaceQuestion)
@@ -1215,8 +1218,10 @@ TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
             PopUp(list->Store().TextRes.*dialog.Entry);
             EXPECT_TRUE(ended) << "the host's timer never ended the list";
             EXPECT_TRUE(menuLivedOn) << "the popup menu was freed under its own handler";
-            // Back in the outer loop, the menu goes too.
+            // Back in the outer loop, the list, its window and the menu go.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(list.isNull()) << "the list was never freed";
+            EXPECT_EQ(windowAlive.isNull(), !end.DeleteTheList);
             EXPECT_TRUE(menu.isNull()) << "the popup menu was never freed";
             EXPECT_EQ(tktest::ReadFileBytes(existing), "/elsewhere/a.txt\n") << "the export wrote after the close";
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -1224,6 +1229,164 @@ TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
                 EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
                     << widget->windowTitle().toStdString() << " left open";
             delete windowAlive.data();
+        }
+}
+
+// A host answers one of the list's events with a question of its own (a
+// heap message box owned by the window, guarded by a pointer); while it is
+// open, the host's timer closes the window (which deletes itself on close)
+// or gives the list deleteLater, as another instance's message or a logout
+// would. Each door is opened as its user opens it. The list ends at once:
+// the question over the window ends with it, nothing reaches the host after
+// the end, and the list and its window are freed only once the list's code
+// has returned (the sanitizer build and valgrind see Qt's frames).
+TEST_F(FileListViewHost, AHostsQuestionInAnyEventSurvivesTheListsEnd)
+{
+    enum class TDoor { DoubleClick, DeleteKey, RemoveSelected, RemoveNonexistent, CheckBox, RowClick, EditorCommit };
+    struct TDoorCase {
+        const char* Name;
+        TDoor Door;
+    };
+    const TDoorCase doors[] = {
+        {"a double click on a row", TDoor::DoubleClick},
+        {"the Delete key", TDoor::DeleteKey},
+        {"the popup's Remove selected", TDoor::RemoveSelected},
+        {"the popup's Remove nonexistent Files", TDoor::RemoveNonexistent},
+        {"a click on a check box", TDoor::CheckBox},
+        {"a click on a row", TDoor::RowClick},
+        {"the cell editor's Enter", TDoor::EditorCommit},
+    };
+    struct TEndCase {
+        const char* Name;
+        bool ClosesTheWindow;
+    };
+    const TEndCase ends[] = {{"the window closed", true}, {"the list given deleteLater", false}};
+    for (const TDoorCase& door : doors)
+        for (const TEndCase& end : ends) {
+            SCOPED_TRACE(std::string(door.Name) + ", " + end.Name);
+            const TStrArray files = MakeFiles("some", 3);
+            auto* window = new QMainWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QMainWindow> windowAlive(window);
+            list = new TFileListView(QLocale::c());
+            window->setCentralWidget(list);
+            list->OpenDocumentFunc = [](const std::string&) { return true; };
+            list->SetShowStandardPopUpMenu(true);
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.CustomStrColumnCount = 1;
+                AStore.AddColumn(C::flvColCustomStr, 0, "Note", 80, 1, TAlignment::taLeftJustify,
+                                 TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {},
+                                 true, true);
+                AStore.SetShownColumnKindsOf({C::flvColName, C::flvColCustomStr, C::flvColSize});
+                AStore.AddFileNames(files, true);
+            });
+            if (door.Door == TDoor::CheckBox)
+                list->SetCheckboxes(true);
+            window->resize(900, 400);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_EQ(list->model()->rowCount(), 3);
+
+            // The host: every event is counted; the door's own event asks.
+            bool asked = false, returned = false, endAsked = false;
+            int afterEnd = 0;
+            const auto event = [&](TDoor AAsking) {
+                if (endAsked) {
+                    ++afterEnd;
+                    return;
+                }
+                if (AAsking != door.Door || asked)
+                    return;
+                asked = true;
+                QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Question, "Host", "Go on?",
+                                                                 QMessageBox::Yes | QMessageBox::No, windowAlive);
+                QTimer::singleShot(0, [&, question] {
+                    endAsked = true;
+                    if (end.ClosesTheWindow)
+                        windowAlive->close();
+                    else
+                        list->deleteLater();
+                    // A question still open is answered, as its user would.
+                    QTimer::singleShot(0, [question] {
+                        if (question && question->isVisible())
+                            question->done(QMessageBox::Yes);
+                    });
+                });
+                question->exec();
+                returned = true;
+                if (question)
+                    question->deleteLater();
+            };
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.OnSelectFileListItem = [&](int32_t, bool, int32_t, int32_t, const std::string&) {
+                    event(TDoor::RowClick);
+                };
+                AStore.OnCheckItem = [&](int32_t, bool, int32_t, int32_t, const std::string&) {
+                    event(TDoor::CheckBox);
+                };
+                AStore.OnDblClickItem = [&](int32_t, int32_t, int32_t, const std::string&) {
+                    event(TDoor::DoubleClick);
+                };
+                AStore.OnDeleteItem = [&](int32_t, int32_t, int32_t, bool&) {
+                    event(door.Door == TDoor::RemoveNonexistent   ? TDoor::RemoveNonexistent
+                          : door.Door == TDoor::RemoveSelected ? TDoor::RemoveSelected
+                                                               : TDoor::DeleteKey);
+                };
+                AStore.OnDeletionDone = [&] { event(TDoor::DoubleClick); };
+                AStore.OnSortingDone = [&] { event(TDoor::DoubleClick); };
+                AStore.OnRearrangingDone = [&] { event(TDoor::DoubleClick); };
+            });
+            list->OnCellChange = [&](const TFileListViewCellInfo&, const std::string&, const std::string&, bool&) {
+                event(TDoor::EditorCommit);
+            };
+            // Only the door's own event asks; the counting above starts clean.
+            const auto rowAt = [&](int ARow, int AX) { return QPoint(AX, list->rowViewportPosition(ARow) + 5); };
+            const int noteX = list->columnViewportPosition(1) + 10;
+            switch (door.Door) {
+            case TDoor::DoubleClick:
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 40));
+                break;
+            case TDoor::DeleteKey:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 40));
+                QTest::keyClick(list, Qt::Key_Delete);
+                break;
+            case TDoor::RemoveSelected:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 40));
+                filelisttest::PopUp(*list, rowAt(0, 40), list->Store().TextRes.StrRemoveSelected);
+                break;
+            case TDoor::RemoveNonexistent:
+                fs::remove(files[1]);
+                filelisttest::PopUp(*list, rowAt(0, 40), list->Store().TextRes.StrRemoveNonexistent);
+                break;
+            case TDoor::CheckBox:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 5));
+                break;
+            case TDoor::RowClick:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(1, 40));
+                break;
+            case TDoor::EditorCommit: {
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, noteX));
+                ASSERT_TRUE(list->IsEditing());
+                auto* editor = qobject_cast<QLineEdit*>(list->CellEditor());
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor, "typed");
+                QTest::keyClick(editor, Qt::Key_Return);
+                break;
+            }
+            }
+            EXPECT_TRUE(asked) << "the door's event never came";
+            EXPECT_TRUE(returned) << "the question never returned";
+            EXPECT_EQ(afterEnd, 0) << "events reached the host after the list's end";
+            // Back in the loop, what the host ended goes.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(list.isNull()) << "the list was never freed";
+            EXPECT_EQ(windowAlive.isNull(), end.ClosesTheWindow);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
+                    << widget->windowTitle().toStdString() << " left open";
+            delete windowAlive.data();
+            fs::remove_all(root / "some");
         }
 }
 

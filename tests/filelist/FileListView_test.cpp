@@ -915,6 +915,8 @@ TEST_F(FileListView, PopUpMenuFollowsTheListState)
     // Switching off and on builds a fresh menu with the host's new entries.
     QPointer<QMenu> old(menu);
     view.SetShowStandardPopUpMenu(false);
+    // Freed once the call has returned to the loop (its code may be what runs it).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(view.PopUpMenu(), nullptr);
     view.PopUpCustomItems().push_back({"Later", 0, 14, 1, false, false});
