@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -1388,6 +1389,84 @@ TEST_F(FileListViewHost, AHostsQuestionInAnyEventSurvivesTheListsEnd)
             delete windowAlive.data();
             fs::remove_all(root / "some");
         }
+}
+
+// A checksum column over a dozen files; the host answers the end of the
+// reading with a question, and while it is open the window is closed or the
+// list given deleteLater. The end waits for no reader that waits for the
+// question's own hand-over: the list and its readers end once the question
+// is answered, and nothing of the list's reaches the host afterwards. Run in
+// a child process with an alarm, so a hang fails this test alone.
+TEST_F(FileListViewHost, TheListEndsInTheEndOfTheReadingWithoutAHang)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool closesTheWindow : {true, false}) {
+        SCOPED_TRACE(closesTheWindow ? "the window closed" : "the list given deleteLater");
+        const auto child = [&] {
+            alarm(20);
+            const TStrArray files = MakeFiles("some", 12, 5000);
+            auto* window = new QMainWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QMainWindow> windowAlive(window);
+            list = new TFileListView(QLocale::c());
+            window->setCentralWidget(list);
+            window->resize(700, 300);
+            window->show();
+            std::string problems;
+            if (!QTest::qWaitForWindowExposed(window))
+                problems += "not shown; ";
+            int done = 0, afterEnd = 0;
+            bool returned = false, endAsked = false;
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.SetColumns(true, true,
+                                  {{AStore.FindColumnInfo(C::flvColName, 0, false), true},
+                                   {AStore.FindColumnInfo(C::flvColCheckSumSHA2_256, 0, false), true}});
+                AStore.OnDeletionDone = [&] { afterEnd += endAsked; };
+                AStore.OnReadingOutDone = [&] {
+                    if (endAsked || ++done > 1) {
+                        ++afterEnd;
+                        return;
+                    }
+                    QPointer<QMessageBox> question = new QMessageBox(
+                        QMessageBox::Question, "Host", "All read. Go on?", QMessageBox::Yes, windowAlive);
+                    QTimer::singleShot(0, [&, question] {
+                        endAsked = true;
+                        if (closesTheWindow)
+                            windowAlive->close();
+                        else
+                            list->deleteLater();
+                        QTimer::singleShot(0, [question] {
+                            if (question && question->isVisible())
+                                question->done(QMessageBox::Yes);
+                        });
+                    });
+                    question->exec();
+                    returned = true;
+                };
+            });
+            list->Readers().OnReadingOutStatus = [&](int32_t, int32_t,
+                                                     const TFileListViewReadingOutStatusInfoArray&) {
+                afterEnd += endAsked;
+            };
+            for (size_t i = 0; i < files.size(); ++i)
+                list->AddFileToList(files[i], i + 1 == files.size());
+            if (!QTest::qWaitFor([&] { return list.isNull(); }, 15000))
+                problems += "the list never ended; ";
+            if (done != 1 || !returned)
+                problems += "the reading's end came " + std::to_string(done) + " times; ";
+            if (afterEnd != 0)
+                problems += "events after the end: " + std::to_string(afterEnd) + "; ";
+            if (windowAlive.isNull() != closesTheWindow)
+                problems += "the window's end is wrong; ";
+            delete windowAlive.data();
+            std::fprintf(stderr, "%s\n", problems.empty() ? "fine" : problems.c_str());
+            std::fflush(stderr);
+            dir.remove();
+            tktest::CleanTestEnvironment();
+            std::_Exit(problems.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "fine");
+    }
 }
 
 // During a search with its progress window, the host's timer or the user
