@@ -740,10 +740,10 @@ public:
     // count of paths past which it grows; the adding keeps both.
     const TBloomFilter& DuplicateFilter() const { return *duplicateFilter_; }
     int32_t DuplicateFilterThreshold() const { return duplicateFilterThreshold_; }
-    // The positions the adding under way (or the last one, until its
-    // OnAddingDone) added, in the order added; removals keep them inside the
-    // list.
-    const TIntArray& RecentlyAddedItems() const { return recentlyAddedItems_; }
+    // The positions of the items the adding under way (or the last one,
+    // until its OnAddingDone) added, in the order added: where they are now,
+    // whatever a sort, a drop or a removal did meanwhile, and none that went.
+    TIntArray RecentlyAddedItems() const;
     // Whether an adding ends without OnAddingDone; set through the gate.
     bool SuppressAddingDone() const { return suppressAddingDone_; }
     void SetSuppressAddingDone(bool AValue);
@@ -1179,8 +1179,15 @@ private:
     bool ownerEnding_ = false;
     int32_t rowCount_ = 0;
     bool headerSortDescending_ = true;
-    // The adding state (see the accessors of the same names).
-    TIntArray recentlyAddedItems_;
+    // The adding state (see the accessors of the same names). The items
+    // added are named by their paths' own texts (kept alive here, so none
+    // names another item), each with the position it was added at, which
+    // holds until a removal or a new order.
+    struct TAddedItem {
+        TSharedText Path;
+        int32_t Position = 0;
+    };
+    std::vector<TAddedItem> recentlyAdded_;
     bool suppressAddingDone_ = false;
     std::unique_ptr<TFileSearchProgress> searchProgress_;
     bool updateMode_ = false;

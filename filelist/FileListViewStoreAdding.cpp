@@ -325,10 +325,10 @@ void TFileListViewStore::AddToDuplicateFilter(const TSharedText& APath)
 void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder)
 {
     const auto n = static_cast<int32_t>(items_.size());
-    recentlyAddedItems_.push_back(n);
     TFileListViewItem& item = items_.AppendDefault();
     item.Name = ARec.Name;
     item.Path = TSharedText(APath);
+    recentlyAdded_.push_back({item.Path, n});
     MeasurePath(APath, item.PathLength, item.FolderLevel);
     item.Size = ARec.Size;
     item.IsFolder = AIsFolder;

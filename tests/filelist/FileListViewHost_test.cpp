@@ -1469,6 +1469,95 @@ TEST_F(FileListViewHost, TheListEndsInTheEndOfTheReadingWithoutAHang)
     }
 }
 
+// A batch added over time (two files without an update, then one with it)
+// while the user or the host reorders or removes rows in between: the
+// batch's report names the items it added, at the rows they stand at now,
+// in the order added, and none of an earlier batch or one that went.
+TEST_F(FileListViewHost, TheEndOfABatchNamesItsOwnItemsWhereverTheyAre)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TFileListView&)> Between;
+        std::vector<std::string> Reported;
+    };
+    const auto clickRow = [](TFileListView& AList, const std::string& AName) {
+        const int row = filelisttest::RowOfName(AList, AName);
+        ASSERT_GE(row, 0) << AName;
+        QTest::mouseClick(AList.viewport(), Qt::LeftButton, {},
+                          QPoint(40, AList.rowViewportPosition(row) + 5));
+    };
+    const TCase cases[] = {
+        {"nothing", [](TFileListView&) {}, {"f9.dat", "f10.dat", "f11.dat"}},
+        {"a click on the Name header",
+         [](TFileListView& AList) {
+             QHeaderView* header = AList.horizontalHeader();
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+        {"the host's sort",
+         [](TFileListView& AList) {
+             AList.Change([](TFileListViewStore& AStore) { SortDescending(AStore, C::flvColName, 0); });
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+        {"the Delete key on a row of the batch before",
+         [clickRow](TFileListView& AList) {
+             clickRow(AList, "f1.dat");
+             QTest::keyClick(&AList, Qt::Key_Delete);
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+        {"the host's removal of a file of this batch gone from the disk",
+         [](TFileListView& AList) {
+             for (const TFileListViewItem& item : AList.Store().Items)
+                 if (item.Name == "f9.dat")
+                     fs::remove(item.Path.str());
+             AList.RemoveNonexistent();
+         },
+         {"f10.dat", "f11.dat"}},
+        {"a header click, then the Delete key",
+         [clickRow](TFileListView& AList) {
+             AList.ColClick(0);
+             clickRow(AList, "f2.dat");
+             QTest::keyClick(&AList, Qt::Key_Delete);
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        fs::remove_all(root / "batch");
+        fs::create_directories(root / "batch");
+        const auto path = [&](const std::string& AName) {
+            const fs::path file = root / "batch" / AName;
+            if (!fs::exists(file))
+                WriteBytes(file, AName);
+            return file.string();
+        };
+        std::vector<std::vector<std::string>> reports;
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnAddingDone = [&](const TIntArray& AAdded) {
+                std::vector<std::string> names;
+                for (const int32_t index : AAdded)
+                    names.push_back(index >= 0 && index < list->Store().GetItemCount()
+                                        ? list->Store().Items[static_cast<size_t>(index)].Name
+                                        : "(" + std::to_string(index) + ")");
+                reports.push_back(names);
+            };
+        });
+        list->AddFileToList(path("f1.dat"), false);
+        list->AddFileToList(path("f2.dat"), false);
+        list->AddFileToList(path("f3.dat"), true);
+        list->AddFileToList(path("f9.dat"), false);
+        list->AddFileToList(path("f10.dat"), false);
+        c.Between(*list);
+        list->AddFileToList(path("f11.dat"), true);
+        ASSERT_EQ(reports.size(), 2U);
+        EXPECT_EQ(reports[0], (std::vector<std::string>{"f1.dat", "f2.dat", "f3.dat"}));
+        EXPECT_EQ(reports[1], c.Reported);
+        host.reset();
+    }
+}
+
 // During a search with its progress window, the host's timer or the user
 // does one thing by a way other than the list's own commands: ends the
 // update bracket (which waits for the search), closes or destroys the

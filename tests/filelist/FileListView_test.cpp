@@ -386,7 +386,7 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
 TEST_F(FileListView, FileLimitCutsLikeARemoval)
 {
     AddItems({"A", "B", "C", "D", "E"});
-    Writable(EditStore(view)).RecentlyAddedItems = {1, 3, 4};
+    Writable(EditStore(view)).SetRecentlyAdded({1, 3, 4});
     EditStore(view).SetCollectFilesRemoved(true);
     EditStore(view).SetFilters({{C::flvColPath, 0, "/", 0, 1, false, 0}});
     view.SetFilterOn(true);
