@@ -728,6 +728,8 @@ void TFileListView::CloseCellEditor()
             continue;
         editor->disconnect(this);
         editor->removeEventFilter(this);
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+            combo->lineEdit()->removeEventFilter(this);
         editor->hide();
         // Its commit (or its own focus event) may be running: the outermost
         // frame frees it once that has returned.
@@ -755,8 +757,6 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         editLine_->selectAll();
         connect(editLine_, &QLineEdit::returnPressed, this,
                 [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
-        connect(editLine_, &QLineEdit::editingFinished, this,
-                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editLine_;
     } else {
         editCombo_ = new QComboBox(viewport());
@@ -769,12 +769,45 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         connect(editCombo_, &QComboBox::activated, this,
                 [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editCombo_;
+        if (editCombo_->lineEdit())
+            editCombo_->lineEdit()->installEventFilter(this);
     }
+    editor->installEventFilter(this);
     editCell_ = ACell;
     editing_ = true;
     editor->setGeometry(rect);
     editor->show();
     editor->setFocus();
+}
+
+bool TFileListView::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    QWidget* editor = CellEditor();
+    const bool ofEditor =
+        editing_ && editor && (AObject == editor || (editCombo_ && AObject == editCombo_->lineEdit()));
+    if (!ofEditor)
+        return QTableView::eventFilter(AObject, AEvent);
+    if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
+        // The old text stays, as an in-place rename keeps its name.
+        CloseCellEditor();
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (AEvent->type() == QEvent::FocusOut && AObject == editor) {
+        // Qt names the new focus before the old one hears of it.
+        QWidget* now = QApplication::focusWidget();
+        const bool intoTheList = now && now != editor && !editor->isAncestorOf(now) && (now == this || isAncestorOf(now));
+        if (intoTheList)
+            RunHandler("changing a cell", [this] { CommitCellEditor(); });
+    }
+    return false;
+}
+
+void TFileListView::hideEvent(QHideEvent* AEvent)
+{
+    // Hidden with its window (closed): nothing the user did not confirm is kept.
+    CloseCellEditor();
+    QTableView::hideEvent(AEvent);
 }
 
 void TFileListView::CommitCellEditor()

@@ -298,6 +298,9 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
+    // The cell editor's keys and focus (see OpenCellEditor).
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     // Tests build states directly (items, info elements, the filter map)
@@ -340,6 +343,11 @@ private:
     void InvalidateVisibleRows();
     void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);
     void ToggleCheckAt(const QPoint& APos);
+    // The editor commits its text on Enter, or when the focus moves from it
+    // into the list (a click on another row); Escape closes it keeping the
+    // old text, and so does every other end (the list hidden with its
+    // window, a scroll, a header change). The focus leaving the window
+    // leaves it open.
     void OpenCellEditor(const TFileListViewCellInfo& ACell);
     void CommitCellEditor();
     bool OpenPath(const std::string& APath, bool AIsFolder) const;

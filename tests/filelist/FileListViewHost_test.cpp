@@ -1558,6 +1558,88 @@ TEST_F(FileListViewHost, TheEndOfABatchNamesItsOwnItemsWhereverTheyAre)
     }
 }
 
+// The user double-clicks a cell of the host's text column and types. Escape
+// closes the editor and keeps the old text: a click on another row and the
+// window's close afterwards change nothing. Without Escape, closing the
+// window (which deletes itself) commits nothing either; Enter and a click on
+// another row of the list commit what was typed.
+TEST_F(FileListViewHost, EscapeInTheCellEditorKeepsTheOldText)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TFileListView& AList, QLineEdit& AEditor, QMainWindow& AWindow)> Then;
+        std::vector<std::string> Committed;
+    };
+    const auto clickRow = [](TFileListView& AList, int ARow) {
+        QTest::mouseClick(AList.viewport(), Qt::LeftButton, {}, QPoint(40, AList.rowViewportPosition(ARow) + 5));
+    };
+    const TCase cases[] = {
+        {"Escape, a click on another row, the window's close",
+         [clickRow](TFileListView& AList, QLineEdit& AEditor, QMainWindow& AWindow) {
+             QTest::keyClick(&AEditor, Qt::Key_Escape);
+             EXPECT_FALSE(AList.IsEditing());
+             EXPECT_TRUE(AList.hasFocus());
+             EXPECT_EQ(filelisttest::CellText(AList, 0, C::flvColCustomStr), "old");
+             clickRow(AList, 1);
+             AWindow.close();
+         },
+         {}},
+        {"the window's close with the editor open",
+         [](TFileListView&, QLineEdit&, QMainWindow& AWindow) { AWindow.close(); },
+         {}},
+        {"Enter", [](TFileListView&, QLineEdit& AEditor, QMainWindow&) { QTest::keyClick(&AEditor, Qt::Key_Return); },
+         {"typed"}},
+        {"a click on another row",
+         [clickRow](TFileListView& AList, QLineEdit&, QMainWindow&) { clickRow(AList, 1); },
+         {"typed"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TStrArray files = MakeFiles("some", 2);
+        auto* window = new QMainWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QMainWindow> windowAlive(window);
+        list = new TFileListView(QLocale::c());
+        window->setCentralWidget(list);
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.CustomStrColumnCount = 1;
+            AStore.AddColumn(C::flvColCustomStr, 0, "Note", 120, 1, TAlignment::taLeftJustify,
+                             TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {}, true,
+                             true);
+            AStore.SetShownColumnKindsOf({C::flvColName, C::flvColCustomStr});
+            AStore.AddFileNames(files, true);
+        });
+        list->Change([](TFileListViewStore& AStore) { AStore.SetCustomCellValue(0, AStore.ShownColumns[1], "old"); });
+        std::vector<std::string> committed;
+        list->OnCellChange = [&](const TFileListViewCellInfo&, const std::string& AOld, const std::string& ANew,
+                                 bool&) {
+            EXPECT_EQ(AOld, "old");
+            committed.push_back(ANew);
+        };
+        window->resize(700, 300);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(list->columnViewportPosition(1) + 10, list->rowViewportPosition(0) + 5));
+        ASSERT_TRUE(list->IsEditing());
+        auto* editor = qobject_cast<QLineEdit*>(list->CellEditor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "typed");
+        c.Then(*list, *editor, *window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(committed, c.Committed);
+        if (list) {
+            EXPECT_FALSE(list->IsEditing());
+            EXPECT_EQ(Cell(0, C::flvColCustomStr).toStdString(), c.Committed.empty() ? "old" : "typed");
+        }
+        EXPECT_EQ(windowAlive.isNull(), c.Committed.empty());
+        delete windowAlive.data();
+        fs::remove_all(root / "some");
+    }
+}
+
 // During a search with its progress window, the host's timer or the user
 // does one thing by a way other than the list's own commands: ends the
 // update bracket (which waits for the search), closes or destroys the
