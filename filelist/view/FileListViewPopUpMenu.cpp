@@ -43,12 +43,14 @@ struct TPopUpState {
 };
 
 // One row per standard entry: its tag, its caption, whether "..." follows,
-// and when it is shown.
+// when it is shown, and the English caption it shows while its text is
+// empty (a text that starts empty, before the host sets a language).
 struct TPopUpEntry {
     int32_t Tag;
     std::string TFileListViewStrRes::*Caption;
     bool Ellipsis;
     bool (*Shown)(const TPopUpState&);
+    const char* Untranslated = "";
 };
 
 bool WithSelection(const TPopUpState& AState) { return AState.HasSelection; }
@@ -79,7 +81,7 @@ const TPopUpEntry kEntries[] = {
     {kTagOpenFolder, &TFileListViewStrRes::StrOpenContainingFolder, false, WithSelection},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagProperties, &TFileListViewStrRes::StrProperties, true, WithSelection},
-    {kTagFilter, &TFileListViewStrRes::StrFilter, true, AddingOptions},
+    {kTagFilter, &TFileListViewStrRes::StrFilter, true, AddingOptions, "Filter"},
     {kTagColumns, &TFileListViewStrRes::StrColumns, true,
      [](const TPopUpState& AState) { return AState.Store->Options().AllowColumnCustomization; }},
 };
@@ -189,7 +191,9 @@ void TFileListView::SetPopUpMenuCaptions()
             if (index < spr_.PopUpCustomItems.size())
                 action->setText(Utf8ToQString(spr_.PopUpCustomItems[index].Caption));
         } else if (const TPopUpEntry* entry = FindEntry(tag)) {
-            action->setText(Utf8ToQString(store_.TextRes.*entry->Caption + (entry->Ellipsis ? "..." : "")));
+            const std::string& text = store_.TextRes.*entry->Caption;
+            const std::string caption = text.empty() ? std::string(entry->Untranslated) : text;
+            action->setText(Utf8ToQString(caption + (entry->Ellipsis ? "..." : "")));
             QMenu* submenu = action->menu();
             if (submenu && submenu->actions().size() == static_cast<qsizetype>(store_.StatusTexts.size()))
                 for (QAction* statusAction : submenu->actions())
