@@ -41,6 +41,11 @@
 
 namespace {
 
+constexpr char16_t kLeftToRightIsolate = 0x2066;
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kRightToLeftIsolate = 0x2067;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
+
 // The view toggles check boxes itself (any button, the first 18 pixels), so
 // the delegate must not toggle them a second time. A cell of a column that
 // keeps numbers whole (KeepsNumbersWhole, by its kind) never shows part of
@@ -59,14 +64,16 @@ protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
     {
         QStyledItemDelegate::initStyleOption(AOption, AIndex);
-        if (AOption->text.isEmpty() || !KeepsNumbersWhole(AIndex.column()))
+        const bool numbers = KeepsNumbersWhole(AIndex.column());
+        if (AOption->text.isEmpty() || (!numbers && !AOption->text.contains(QChar(kFirstStrongIsolate))))
             return;
         // The room the style draws the text in, less its margins on both sides.
         const QWidget* widget = AOption->widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int width = style->subElementRect(QStyle::SE_ItemViewItemText, AOption, widget).width() - 2 * margin;
-        AOption->text = WholeNumberCellText(AOption->text, AOption->fontMetrics, width);
+        AOption->text = numbers ? WholeNumberCellText(AOption->text, AOption->fontMetrics, width)
+                                : IsolatedCellText(AOption->text, AOption->fontMetrics, width);
     }
 
 private:
@@ -142,6 +149,34 @@ QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, 
     if (end < AText.size() && fits(number))
         return number;
     return QString(QChar(0x2026));
+}
+
+QString IsolatedCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    const QString elided = AMetrics.elidedText(AText, Qt::ElideRight, AWidth);
+    const qsizetype cut = elided.lastIndexOf(QChar(0x2026));
+    if (elided == AText || cut < 0)
+        return elided;
+    // The isolates open where the text was cut, innermost last.
+    const QString kept = elided.left(cut);
+    QString open;
+    for (const QChar character : kept) {
+        const char16_t code = character.unicode();
+        if (code >= kLeftToRightIsolate && code <= kFirstStrongIsolate)
+            open += character;
+        else if (code == kPopDirectionalIsolate && !open.isEmpty())
+            open.chop(1);
+    }
+    // The elements' isolates close before the ellipsis; one of the whole
+    // text (left to right in a right-to-left list) keeps it inside.
+    QString text = kept;
+    while (!open.isEmpty() && (open.back() == QChar(kFirstStrongIsolate) || open.back() == QChar(kRightToLeftIsolate))) {
+        text += QChar(kPopDirectionalIsolate);
+        open.chop(1);
+    }
+    text += QChar(0x2026);
+    text += QString(open.size(), QChar(kPopDirectionalIsolate));
+    return text;
 }
 
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)

@@ -97,6 +97,13 @@ void TakeRegionalSettings(const QLocale& ALocale);
 // digits: its unit goes first, then the whole number gives way to an
 // ellipsis. Other texts are left to the view's own eliding.
 QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth);
+// What a cell of AText shows in AWidth pixels when AText holds right-to-left
+// elements in isolates of their own (a path, IsolatePath): elided at its end
+// as the style elides it, but with the isolates cut there closed before the
+// ellipsis, so it stands at the end of the line and not inside the
+// right-to-left name it cut ("misc/…" then the name's beginning, read the
+// other way). An isolate of the whole text (right to left) stays around it.
+QString IsolatedCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth);
 
 struct TFileListViewCellInfo {
     int32_t ID = -1;

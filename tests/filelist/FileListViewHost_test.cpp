@@ -907,6 +907,55 @@ TEST_F(FileListViewHost, ANarrowCellShowsTheBeginningOfItsTextOrItsWholeNumber)
     }
 }
 
+// A path that ends in an Arabic name, in a left-to-right list whose path
+// column is too narrow for it: the path's beginning shows, and the
+// ellipsis stands alone at the cell's right end, not inside the name it cut.
+TEST_F(FileListViewHost, ANarrowPathEndingInARightToLeftNameShowsItsEllipsisAtItsEnd)
+{
+    const std::string name = "\u0645\u0644\u0641 \u0639\u0631\u0628\u064a \u0637\u0648\u064a\u0644.txt";
+    fs::create_directories(root / "misc");
+    WriteBytes(root / "misc" / name, "x");
+    Open(QLocale::c());
+    TFileListViewColumnVisInfoArray set;
+    for (const C kind : {C::flvColName, C::flvColPath})
+        set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+    list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+    list->AddFileToList((root / "misc" / name).string(), true);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const int column = ColumnOf(C::flvColPath);
+    const QString path = Cell(0, C::flvColPath);
+    const int full = list->fontMetrics().horizontalAdvance(path);
+    for (const int percent : {90, 75}) {
+        SCOPED_TRACE(percent);
+        list->horizontalHeader()->resizeSection(column, full * percent / 100);
+        QApplication::processEvents();
+        const filelisttest::TDrawnTexts drawn(*list->viewport());
+        const QRect cell = list->visualRect(list->model()->index(0, column));
+        // The texts drawn at the right end and at the left end of the cell,
+        // direction controls and joiners aside (each drawn as an item of its
+        // own, without width).
+        qreal left = std::numeric_limits<qreal>::max(), right = -1;
+        for (const auto& text : drawn.Texts())
+            if (cell.contains(text.At.toPoint())) {
+                left = std::min(left, text.At.x());
+                right = std::max(right, text.At.x());
+            }
+        QString atLeft, atRight;
+        for (const auto& text : drawn.Texts())
+            if (cell.contains(text.At.toPoint())) {
+                if (text.At.x() < left + 0.5)
+                    atLeft += text.Text;
+                if (text.At.x() > right - 0.5)
+                    atRight += text.Text;
+            }
+        for (QString* text : {&atLeft, &atRight})
+            text->removeIf([](QChar AChar) { return AChar.category() == QChar::Other_Format; });
+        EXPECT_EQ(atRight, QString(QChar(0x2026))) << "drawn last: \"" << atRight.toStdString() << "\"";
+        EXPECT_FALSE(atLeft.isEmpty());
+        EXPECT_TRUE(path.startsWith(atLeft)) << atLeft.toStdString();
+    }
+}
+
 // Every header caption at its column's default width shows its beginning,
 // elided at its end when it does not fit, whatever the column's alignment:
 // "Number of Pages" over a right-aligned column among them.
