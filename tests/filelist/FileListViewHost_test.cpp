@@ -216,6 +216,50 @@ protected:
         return kinds;
     }
 
+    // A main window that deletes itself on close, holding a list of AFiles
+    // with the host's editable text column Note among the AShown columns;
+    // not shown yet.
+    QPointer<QMainWindow> MakeWindowWithANoteColumn(const TStrArray& AFiles, std::initializer_list<C> AShown)
+    {
+        auto* window = new QMainWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        list = new TFileListView(QLocale::c());
+        window->setCentralWidget(list);
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.CustomStrColumnCount = 1;
+            AStore.AddColumn(C::flvColCustomStr, 0, "Note", 120, 1, TAlignment::taLeftJustify,
+                             TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {}, true,
+                             true);
+            AStore.SetShownColumnKindsOf(AShown);
+            AStore.AddFileNames(AFiles, true);
+        });
+        return window;
+    }
+
+    // The host's question AText over AWindow: while it is open, the host's
+    // timer ends the list (closes the window, or gives the list deleteLater),
+    // setting AEndAsked, and then answers the question if it is still open.
+    static void AskWhileTheListEnds(const QString& AText, QPointer<QMainWindow> AWindow, QPointer<TFileListView> AList,
+                                    bool AClosesTheWindow, bool& AEndAsked)
+    {
+        QPointer<QMessageBox> question =
+            new QMessageBox(QMessageBox::Question, "Host", AText, QMessageBox::Yes | QMessageBox::No, AWindow);
+        QTimer::singleShot(0, [=, &AEndAsked] {
+            AEndAsked = true;
+            if (AClosesTheWindow)
+                AWindow->close();
+            else
+                AList->deleteLater();
+            QTimer::singleShot(0, [question] {
+                if (question && question->isVisible())
+                    question->done(QMessageBox::Yes);
+            });
+        });
+        question->exec();
+        if (question)
+            question->deleteLater();
+    }
+
     QTemporaryDir dir;
     fs::path root;
     tktest::DialogScript script;
@@ -1315,21 +1359,11 @@ TEST_F(FileListViewHost, AHostsQuestionInAnyEventSurvivesTheListsEnd)
         for (const TEndCase& end : ends) {
             SCOPED_TRACE(std::string(door.Name) + ", " + end.Name);
             const TStrArray files = MakeFiles("some", 3);
-            auto* window = new QMainWindow;
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            QPointer<QMainWindow> windowAlive(window);
-            list = new TFileListView(QLocale::c());
-            window->setCentralWidget(list);
+            const QPointer<QMainWindow> windowAlive =
+                MakeWindowWithANoteColumn(files, {C::flvColName, C::flvColCustomStr, C::flvColSize});
+            QMainWindow* window = windowAlive;
             list->OpenDocumentFunc = [](const std::string&) { return true; };
             list->SetShowStandardPopUpMenu(true);
-            list->Change([&](TFileListViewStore& AStore) {
-                AStore.CustomStrColumnCount = 1;
-                AStore.AddColumn(C::flvColCustomStr, 0, "Note", 80, 1, TAlignment::taLeftJustify,
-                                 TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {},
-                                 true, true);
-                AStore.SetShownColumnKindsOf({C::flvColName, C::flvColCustomStr, C::flvColSize});
-                AStore.AddFileNames(files, true);
-            });
             if (door.Door == TDoor::CheckBox)
                 list->SetCheckboxes(true);
             window->resize(900, 400);
@@ -1348,24 +1382,8 @@ TEST_F(FileListViewHost, AHostsQuestionInAnyEventSurvivesTheListsEnd)
                 if (AAsking != door.Door || asked)
                     return;
                 asked = true;
-                QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Question, "Host", "Go on?",
-                                                                 QMessageBox::Yes | QMessageBox::No, windowAlive);
-                QTimer::singleShot(0, [&, question] {
-                    endAsked = true;
-                    if (end.ClosesTheWindow)
-                        windowAlive->close();
-                    else
-                        list->deleteLater();
-                    // A question still open is answered, as its user would.
-                    QTimer::singleShot(0, [question] {
-                        if (question && question->isVisible())
-                            question->done(QMessageBox::Yes);
-                    });
-                });
-                question->exec();
+                AskWhileTheListEnds("Go on?", windowAlive, list, end.ClosesTheWindow, endAsked);
                 returned = true;
-                if (question)
-                    question->deleteLater();
             };
             list->Change([&](TFileListViewStore& AStore) {
                 AStore.OnSelectFileListItem = [&](int32_t, bool, int32_t, int32_t, const std::string&) {
@@ -1476,20 +1494,7 @@ TEST_F(FileListViewHost, TheListEndsInTheEndOfTheReadingWithoutAHang)
                         ++afterEnd;
                         return;
                     }
-                    QPointer<QMessageBox> question = new QMessageBox(
-                        QMessageBox::Question, "Host", "All read. Go on?", QMessageBox::Yes, windowAlive);
-                    QTimer::singleShot(0, [&, question] {
-                        endAsked = true;
-                        if (closesTheWindow)
-                            windowAlive->close();
-                        else
-                            list->deleteLater();
-                        QTimer::singleShot(0, [question] {
-                            if (question && question->isVisible())
-                                question->done(QMessageBox::Yes);
-                        });
-                    });
-                    question->exec();
+                    AskWhileTheListEnds("All read. Go on?", windowAlive, list, closesTheWindow, endAsked);
                     returned = true;
                 };
             });
@@ -1644,20 +1649,9 @@ TEST_F(FileListViewHost, EscapeInTheCellEditorKeepsTheOldText)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TStrArray files = MakeFiles("some", 2);
-        auto* window = new QMainWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<QMainWindow> windowAlive(window);
-        list = new TFileListView(QLocale::c());
-        window->setCentralWidget(list);
-        list->Change([&](TFileListViewStore& AStore) {
-            AStore.CustomStrColumnCount = 1;
-            AStore.AddColumn(C::flvColCustomStr, 0, "Note", 120, 1, TAlignment::taLeftJustify,
-                             TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {}, true,
-                             true);
-            AStore.SetShownColumnKindsOf({C::flvColName, C::flvColCustomStr});
-            AStore.AddFileNames(files, true);
-        });
+        const QPointer<QMainWindow> windowAlive =
+            MakeWindowWithANoteColumn(MakeFiles("some", 2), {C::flvColName, C::flvColCustomStr});
+        QMainWindow* window = windowAlive;
         list->Change([](TFileListViewStore& AStore) { AStore.SetCustomCellValue(0, AStore.ShownColumns[1], "old"); });
         std::vector<std::string> committed;
         list->OnCellChange = [&](const TFileListViewCellInfo&, const std::string& AOld, const std::string& ANew,

@@ -864,22 +864,11 @@ QAction* EntryNamed(QMenu& AMenu, const QString& AText)
 
 } // namespace
 
-// A host that never sets a language: every entry says what it does.
-TEST_F(FileListView, WithoutALanguageEveryPopUpEntryHasItsCaption)
-{
-    ASSERT_TRUE(EditStore(view).TextRes.StrFilter.empty());
-    view.SetShowStandardPopUpMenu(true);
-    QMenu* menu = view.PopUpMenu();
-    ASSERT_NE(menu, nullptr);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), view.viewport()->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(view.viewport(), &click);
-    EXPECT_EQ(ShownEntries(*menu), "Add Files...|Search Folder...|-|Import File List...|-|Filter...|");
-    menu->hide();
-}
-
+// No language is set: every entry says what it does all the same (the
+// Filter entry's text starts empty).
 TEST_F(FileListView, PopUpMenuFollowsTheListState)
 {
-    EditStore(view).TextRes.StrFilter = "Filter";
+    ASSERT_TRUE(EditStore(view).TextRes.StrFilter.empty());
     view.PopUpCustomItems() = {
         {"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true}, {"Nowhere", 0, 13, 5, false, false}};
     view.SetShowStandardPopUpMenu(true);
