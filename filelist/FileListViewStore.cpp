@@ -264,7 +264,8 @@ void TFileListViewStore::UpdateItemCount()
 void TFileListViewStore::DoAddingDone()
 {
     CallEvent(OnAddingDone, RecentlyAddedItems());
-    recentlyAdded_.clear();
+    // Its room too: a batch of 10^6 adds would keep megabytes.
+    std::vector<TAddedItem>().swap(recentlyAdded_);
     importedLists_.clear();
     // The dates first: the other readers wait for them (opening a file may
     // set its access time).
