@@ -840,8 +840,11 @@ bool TFileListView::eventFilter(QObject* AObject, QEvent* AEvent)
 
 void TFileListView::hideEvent(QHideEvent* AEvent)
 {
-    // Hidden with its window (closed): nothing the user did not confirm is kept.
-    CloseCellEditor();
+    // Hidden with its window (closed): nothing the user did not confirm is
+    // kept. A minimized window (a hide of the window system's) keeps the
+    // editor as it is.
+    if (!AEvent->spontaneous())
+        CloseCellEditor();
     QTableView::hideEvent(AEvent);
 }
 
