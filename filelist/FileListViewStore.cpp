@@ -409,13 +409,28 @@ void TFileListViewStore::RemoveItemsWhere(
 void TFileListViewStore::RemoveItemsWhereNow(
     const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
 {
+    // Every item is asked first, with the list as it is: a test that asks
+    // the host lets events through (a repaint reads every row, a host's
+    // timer may sort or remove), so the changes given meanwhile wait as
+    // during an adding, and no item moves while one is asked about.
+    std::vector<bool> goes;
+    {
+        struct TWaiting {
+            int32_t& Depth;
+            explicit TWaiting(int32_t& ADepth) : Depth(ADepth) { ++Depth; }
+            ~TWaiting() { --Depth; }
+        } waiting(pumpingDepth_);
+        goes.reserve(items_.size());
+        for (size_t i = 0; i < items_.size(); ++i)
+            goes.push_back(AGoes(static_cast<int32_t>(i), items_[i]));
+    }
     // The survivors close up in memory order, each moved at most once.
     items_.Normalize();
     size_t keep = 0;
     const size_t count = items_.size();
-    for (size_t i = 0; i < count && i < items_.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         TFileListViewItem& item = items_[i];
-        if (AGoes(static_cast<int32_t>(i), item)) {
+        if (i < goes.size() && goes[i]) {
             if (options_.CollectFilesRemoved)
                 RemovedFiles.push_back(item.Path.str());
             continue;
@@ -424,8 +439,9 @@ void TFileListViewStore::RemoveItemsWhereNow(
             items_[keep] = std::move(item);
         ++keep;
     }
-    items_.resize(std::min(keep, items_.size()));
+    items_.resize(keep);
     FinishRemoval();
+    RunPendingAdds();
 }
 
 void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns)

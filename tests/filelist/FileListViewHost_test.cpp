@@ -1458,6 +1458,64 @@ TEST_F(FileListViewHost, AHostsQuestionInAnyEventSurvivesTheListsEnd)
         }
 }
 
+// The user selects every row and presses Delete; the host asks about each
+// item and its user keeps every second one. While a question is open the
+// list repaints its rows, and in one case the host's timer removes all rows.
+// No row reads an item the removal moved, the kept items stay in order, and
+// the host's removal runs after the user's, on what it left.
+TEST_F(FileListViewHost, AQuestionAboutEachRemovedItemSeesTheListWhole)
+{
+    for (const bool removeAllMeanwhile : {false, true}) {
+        SCOPED_TRACE(removeAllMeanwhile ? "the host removes all meanwhile" : "the rows repaint meanwhile");
+        const QPointer<QMainWindow> windowAlive = MakeWindowWithANoteColumn(MakeFiles("some", 6), {C::flvColName});
+        windowAlive->resize(600, 300);
+        windowAlive->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(windowAlive));
+        std::vector<std::string> asked, shownDuring;
+        int deletionsDone = 0;
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnDeletionDone = [&] { ++deletionsDone; };
+            AStore.OnDeleteItem = [&](int32_t, int32_t AIndex, int32_t, bool& ACanDelete) {
+                asked.push_back(list->Store().Items[static_cast<size_t>(AIndex)].Name);
+                QPointer<QMessageBox> question =
+                    new QMessageBox(QMessageBox::Question, "Host", "Remove?", QMessageBox::Yes | QMessageBox::No,
+                                    windowAlive);
+                const bool keep = AIndex % 2 == 1;
+                QTimer::singleShot(0, [&, question, keep] {
+                    list->viewport()->repaint();
+                    std::string names;
+                    for (int row = 0; row < list->model()->rowCount(); ++row)
+                        names += filelisttest::CellText(*list, row, C::flvColName) + " ";
+                    shownDuring.push_back(names);
+                    if (removeAllMeanwhile && asked.size() == 3)
+                        list->RemoveAll();
+                    QTimer::singleShot(0, [question, keep] {
+                        if (question)
+                            question->done(keep ? QMessageBox::No : QMessageBox::Yes);
+                    });
+                });
+                ACanDelete = question->exec() == QMessageBox::Yes;
+                if (question)
+                    question->deleteLater();
+            };
+        });
+        list->SelectAllRows();
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(asked.size(), 6U);
+        // Every question saw the whole list as it was.
+        for (const std::string& names : shownDuring)
+            EXPECT_EQ(names, "f0.dat f1.dat f2.dat f3.dat f4.dat f5.dat ");
+        std::vector<std::string> left;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            left.push_back(filelisttest::CellText(*list, row, C::flvColName));
+        const std::vector<std::string> kept{"f1.dat", "f3.dat", "f5.dat"};
+        EXPECT_EQ(left, removeAllMeanwhile ? std::vector<std::string>() : kept);
+        EXPECT_EQ(deletionsDone, removeAllMeanwhile ? 2 : 1);
+        delete windowAlive.data();
+        fs::remove_all(root / "some");
+    }
+}
+
 // A checksum column over a dozen files; the host answers the end of the
 // reading with a question, and while it is open the window is closed or the
 // list given deleteLater. The end waits for no reader that waits for the
