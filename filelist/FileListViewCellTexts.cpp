@@ -245,14 +245,14 @@ int32_t RowToDataIndex(const TFileListViewStore& AStore, int32_t ARow)
 
 std::string FetchDynamicContent(TFileListViewStore& AStore, int32_t AIndex, int32_t AFetchID, bool& AHandlerFailed)
 {
-    if (!AStore.OnFetchDynamicColumnContent)
+    if (!AStore.OnFetchDynamicColumnContent || AStore.IsOwnerEnding())
         return "?";
     const TFileListViewItem& item = AStore.Items[static_cast<size_t>(AIndex)];
     int32_t id = item.ID;
     const std::string path = item.Path.str();
     std::string content;
     try {
-        AStore.OnFetchDynamicColumnContent(AIndex, AFetchID, path, id, content);
+        AStore.CallEvent(AStore.OnFetchDynamicColumnContent, AIndex, AFetchID, path, id, content);
     } catch (...) {
         AHandlerFailed = true;
         return "?";

@@ -1192,15 +1192,14 @@ void TFileListViewReaders::DoReadingOutStatus()
         count += length;
     }
     if (!rows.empty())
-        OnReadingOutStatus(current, count, rows);
+        store_.CallEvent(OnReadingOutStatus, current, count, rows);
 }
 
 void TFileListViewReaders::DoReadingOutDone()
 {
     if (!AllReadersIdle())
         return;
-    if (store_.OnReadingOutDone)
-        store_.OnReadingOutDone();
+    store_.CallEvent(store_.OnReadingOutDone);
     if (OnInvalidate)
         OnInvalidate();
 }

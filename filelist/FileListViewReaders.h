@@ -39,8 +39,11 @@
 // - Shutdown (also run by the destructor) asks every worker to stop, delivers
 //   the calls still waiting as no-ops until every worker has ended, then joins
 //   them; afterwards nothing starts. The object must end before its store,
-//   and not from inside one of its own reports (a worker waits on that call):
-//   a host that closes the list from there defers the end (deleteLater).
+//   and not from inside one of its own reports (a worker waits on that
+//   call): the reports reach the host through the store's CallEvent, inside
+//   the owner's frames, so the list's end asked there (a close, a
+//   deleteLater, also from a question the handler asks) comes only once the
+//   report has returned and the worker is free.
 
 #include "FileListViewStore.h"
 #include "HashFuncs.h"

@@ -989,8 +989,7 @@ void SortByColumnNow(TFileListViewStore& AStore, TFileListViewColumnType AColumn
         AStore.ReorderItemsBySlots(TFileListViewSortAccess::SlotOrder(std::move(order.Slots)));
     else
         AStore.ReorderItems(order.Positions);
-    if (AStore.OnSortingDone)
-        AStore.OnSortingDone();
+    AStore.CallEvent(AStore.OnSortingDone);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "FileListViewStore.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cctype>
 
@@ -261,9 +263,9 @@ void TFileListViewStore::UpdateItemCount()
 
 void TFileListViewStore::DoAddingDone()
 {
-    if (OnAddingDone)
-        OnAddingDone(recentlyAddedItems_);
-    recentlyAddedItems_.clear();
+    CallEvent(OnAddingDone, RecentlyAddedItems());
+    // Its room too: a batch of 10^6 adds would keep megabytes.
+    std::vector<TAddedItem>().swap(recentlyAdded_);
     importedLists_.clear();
     // The dates first: the other readers wait for them (opening a file may
     // set its access time).
@@ -284,9 +286,42 @@ void TFileListViewStore::DoDeletionDone()
     // Removed paths must no longer count as listed.
     pathIndex_.Clear();
     pathIndexBuilt_ = false;
-    if (OnDeletionDone)
-        OnDeletionDone();
+    CallEvent(OnDeletionDone);
     RemovedFiles.clear();
+}
+
+TIntArray TFileListViewStore::RecentlyAddedItems() const
+{
+    TIntArray positions;
+    positions.reserve(recentlyAdded_.size());
+    // Mostly nothing moved since: each item still stands where it was added.
+    const size_t count = items_.size();
+    bool inPlace = true;
+    for (const TAddedItem& added : recentlyAdded_) {
+        const auto at = static_cast<size_t>(added.Position);
+        if (added.Position < 0 || at >= count || &items_[at].Path.str() != &added.Path.str()) {
+            inPlace = false;
+            break;
+        }
+        positions.push_back(added.Position);
+    }
+    if (inPlace)
+        return positions;
+    // A removal or a new order came meanwhile: each item is found where it
+    // stands now, by its path's own text.
+    std::unordered_map<const std::string*, size_t> order;
+    order.reserve(recentlyAdded_.size());
+    for (size_t k = 0; k < recentlyAdded_.size(); ++k)
+        order.emplace(&recentlyAdded_[k].Path.str(), k);
+    std::vector<int32_t> found(recentlyAdded_.size(), -1);
+    for (size_t i = 0; i < count; ++i)
+        if (const auto at = order.find(&items_[i].Path.str()); at != order.end())
+            found[at->second] = static_cast<int32_t>(i);
+    positions.clear();
+    for (const int32_t position : found)
+        if (position >= 0)
+            positions.push_back(position);
+    return positions;
 }
 
 void TFileListViewStore::FinishAdding()
@@ -305,7 +340,7 @@ void TFileListViewStore::ClearAll()
 void TFileListViewStore::ClearAllNow()
 {
     items_.clear();
-    recentlyAddedItems_.clear();
+    recentlyAdded_.clear();
     shownColumns_.clear();
     columnOrder_.clear();
     pathIndex_.Clear();
@@ -374,13 +409,28 @@ void TFileListViewStore::RemoveItemsWhere(
 void TFileListViewStore::RemoveItemsWhereNow(
     const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
 {
+    // Every item is asked first, with the list as it is: a test that asks
+    // the host lets events through (a repaint reads every row, a host's
+    // timer may sort or remove), so the changes given meanwhile wait as
+    // during an adding, and no item moves while one is asked about.
+    std::vector<bool> goes;
+    {
+        struct TWaiting {
+            int32_t& Depth;
+            explicit TWaiting(int32_t& ADepth) : Depth(ADepth) { ++Depth; }
+            ~TWaiting() { --Depth; }
+        } waiting(pumpingDepth_);
+        goes.reserve(items_.size());
+        for (size_t i = 0; i < items_.size(); ++i)
+            goes.push_back(AGoes(static_cast<int32_t>(i), items_[i]));
+    }
     // The survivors close up in memory order, each moved at most once.
     items_.Normalize();
     size_t keep = 0;
     const size_t count = items_.size();
-    for (size_t i = 0; i < count && i < items_.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         TFileListViewItem& item = items_[i];
-        if (AGoes(static_cast<int32_t>(i), item)) {
+        if (i < goes.size() && goes[i]) {
             if (options_.CollectFilesRemoved)
                 RemovedFiles.push_back(item.Path.str());
             continue;
@@ -389,11 +439,9 @@ void TFileListViewStore::RemoveItemsWhereNow(
             items_[keep] = std::move(item);
         ++keep;
     }
-    items_.resize(std::min(keep, items_.size()));
-    // Recently added positions name the items before the removal; only those
-    // still inside the list stay.
-    std::erase_if(recentlyAddedItems_, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    items_.resize(keep);
     FinishRemoval();
+    RunPendingAdds();
 }
 
 void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns)
@@ -418,7 +466,6 @@ void TFileListViewStore::RemoveItemRunsNow(const std::vector<std::pair<int32_t, 
             for (int32_t i = first; i <= last; ++i)
                 RemovedFiles.push_back(items_[static_cast<size_t>(i)].Path.str());
     items_.EraseRuns(runs);
-    std::erase_if(recentlyAddedItems_, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
     FinishRemoval();
 }
 
@@ -432,7 +479,6 @@ void TFileListViewStore::TruncateItemsNow(int32_t ACount)
     const auto limit = static_cast<size_t>(std::max(ACount, 0));
     if (limit >= items_.size())
         return;
-    std::erase_if(recentlyAddedItems_, [ACount](int32_t AIndex) { return AIndex >= ACount; });
     if (options_.CollectFilesRemoved)
         for (size_t i = limit; i < items_.size(); ++i)
             RemovedFiles.push_back(items_[i].Path.str());
@@ -451,7 +497,7 @@ void TFileListViewStore::ClearItemsNow()
         for (const TFileListViewItem& item : items_)
             RemovedFiles.push_back(item.Path.str());
     items_.clear();
-    recentlyAddedItems_.clear();
+    recentlyAdded_.clear();
     FinishRemoval();
 }
 

@@ -86,6 +86,16 @@
 // its upper-case form does on their upper-case forms (the row filter's rule).
 bool IsCaselessPlainText(std::string_view AText);
 
+// The owner's frames around a call out to its host (CallEvent): the owner
+// (the view) is not freed while one is open, however the host's handler ends
+// it (see the view's header). Enter and Leave come in pairs, nested.
+class TFileListViewOwnerFrames {
+public:
+    virtual ~TFileListViewOwnerFrames() = default;
+    virtual void Enter() = 0;
+    virtual void Leave() = 0;
+};
+
 // A text kept once and shared by several records (an item's path and the
 // FileName of its info elements).
 class TSharedText {
@@ -730,10 +740,10 @@ public:
     // count of paths past which it grows; the adding keeps both.
     const TBloomFilter& DuplicateFilter() const { return *duplicateFilter_; }
     int32_t DuplicateFilterThreshold() const { return duplicateFilterThreshold_; }
-    // The positions the adding under way (or the last one, until its
-    // OnAddingDone) added, in the order added; removals keep them inside the
-    // list.
-    const TIntArray& RecentlyAddedItems() const { return recentlyAddedItems_; }
+    // The positions of the items the adding under way (or the last one,
+    // until its OnAddingDone) added, in the order added: where they are now,
+    // whatever a sort, a drop or a removal did meanwhile, and none that went.
+    TIntArray RecentlyAddedItems() const;
     // Whether an adding ends without OnAddingDone; set through the gate.
     bool SuppressAddingDone() const { return suppressAddingDone_; }
     void SetSuppressAddingDone(bool AValue);
@@ -770,7 +780,13 @@ public:
     std::string LocaleLongTimeFormat;
 
     // Events of the list. The view passes itself on as the sender; where the
-    // platform would pass its list item, the row stands (ARow).
+    // platform would pass its list item, the row stands (ARow). Each is
+    // called through CallEvent, so a handler may ask its user a question
+    // while the list's window is closed or the list is given deleteLater:
+    // the list is freed once the handler and the list's code under it have
+    // returned, and no event comes after its end. A handler that deletes the
+    // list with a plain delete breaks Qt's rule for every widget (never
+    // delete an object whose code is on the stack) and is not covered.
     std::function<void(const TIntArray& ARecentlyAddedItems)> OnAddingDone;
     std::function<void(int32_t AIndex, const std::string& AFileName, int32_t& AID, TStrArray& ACustomStrColumns,
                        TInt64Array& ACustomIntColumns)>
@@ -795,6 +811,30 @@ public:
     // The user cancelled an import of AFileName: the AAdded rows added
     // before stay; the list (with the lists it names) had ALines lines.
     std::function<void(const std::string& AFileName, int64_t AAdded, int64_t ALines)> OnImportCanceled;
+
+    // Calls a host's event (an empty one is skipped) as every call out to a
+    // host is made: inside the owner's frame (OwnerFrames), so the handler
+    // may run a nested loop in which the owner's window ends, and never once
+    // the owner is ending (OwnerEnding). True when the handler ran and the
+    // owner goes on; false tells the caller to stop its own work after it.
+    template <class TEvent, class... TArgs> bool CallEvent(const TEvent& AEvent, TArgs&&... AArgs) const
+    {
+        if (ownerEnding_)
+            return false;
+        if constexpr (std::is_constructible_v<bool, const TEvent&>)
+            if (!static_cast<bool>(AEvent))
+                return false;
+        const TEventFrame frame(OwnerFrames);
+        AEvent(std::forward<TArgs>(AArgs)...);
+        return !ownerEnding_;
+    }
+    // The frames CallEvent opens around each event; none without an owner.
+    std::shared_ptr<TFileListViewOwnerFrames> OwnerFrames;
+    // The owner's end was asked while its code runs (it is freed once that
+    // code has returned): from now on no event reaches the host, the adding
+    // under way ends as Cancel ends it and queued commands are dropped.
+    void OwnerEnding();
+    bool IsOwnerEnding() const { return ownerEnding_; }
 
     // Hooks of the view and the readers; an empty hook is skipped.
     std::function<void(int32_t ARowCount)> OnRowCountChanged;
@@ -1115,10 +1155,39 @@ private:
     void SetSuppressAddingDoneNow(bool AValue);
     void SetUpdateModeNow(bool AValue);
 
+    // One frame of the owner's, held by CallEvent's stack frame (with the
+    // frames object, which the owner's end may let go meanwhile).
+    class TEventFrame {
+    public:
+        explicit TEventFrame(std::shared_ptr<TFileListViewOwnerFrames> AFrames) : frames_(std::move(AFrames))
+        {
+            if (frames_)
+                frames_->Enter();
+        }
+        ~TEventFrame()
+        {
+            if (frames_)
+                frames_->Leave();
+        }
+        TEventFrame(const TEventFrame&) = delete;
+        TEventFrame& operator=(const TEventFrame&) = delete;
+
+    private:
+        std::shared_ptr<TFileListViewOwnerFrames> frames_;
+    };
+
+    bool ownerEnding_ = false;
     int32_t rowCount_ = 0;
     bool headerSortDescending_ = true;
-    // The adding state (see the accessors of the same names).
-    TIntArray recentlyAddedItems_;
+    // The adding state (see the accessors of the same names). The items
+    // added are named by their paths' own texts (kept alive here, so none
+    // names another item), each with the position it was added at, which
+    // holds until a removal or a new order.
+    struct TAddedItem {
+        TSharedText Path;
+        int32_t Position = 0;
+    };
+    std::vector<TAddedItem> recentlyAdded_;
     bool suppressAddingDone_ = false;
     std::unique_ptr<TFileSearchProgress> searchProgress_;
     bool updateMode_ = false;

@@ -325,10 +325,10 @@ void TFileListViewStore::AddToDuplicateFilter(const TSharedText& APath)
 void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder)
 {
     const auto n = static_cast<int32_t>(items_.size());
-    recentlyAddedItems_.push_back(n);
     TFileListViewItem& item = items_.AppendDefault();
     item.Name = ARec.Name;
     item.Path = TSharedText(APath);
+    recentlyAdded_.push_back({item.Path, n});
     MeasurePath(APath, item.PathLength, item.FolderLevel);
     item.Size = ARec.Size;
     item.IsFolder = AIsFolder;
@@ -366,9 +366,8 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
 
     item.CustomStrColumns.resize(static_cast<size_t>(std::max(CustomStrColumnCount, 0)));
     item.CustomIntColumns.resize(static_cast<size_t>(std::max(CustomIntColumnCount, 0)));
-    if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
-        OnFetchCustomColumnContent(n, APath, item.ID, item.CustomStrColumns, item.CustomIntColumns);
-    }
+    if (CustomStrColumnCount > 0 || CustomIntColumnCount > 0)
+        CallEvent(OnFetchCustomColumnContent, n, APath, item.ID, item.CustomStrColumns, item.CustomIntColumns);
 
     // The elements share the item's path.
     const TSharedText& path = items_[static_cast<size_t>(n)].Path;
@@ -436,10 +435,17 @@ void TFileListViewStore::CancelAdding()
         searchProgress_->Cancel();
 }
 
-void TFileListViewStore::DetachFromOwner()
+void TFileListViewStore::OwnerEnding()
 {
+    ownerEnding_ = true;
     CancelAdding();
     pendingAdds_.clear();
+}
+
+void TFileListViewStore::DetachFromOwner()
+{
+    OwnerEnding();
+    OwnerFrames.reset();
     for (auto* hook : {&OnDeletionDone, &OnSortingDone, &OnRearrangingDone, &OnReadingOutDone, &OnSetReadOutFromColumns,
                        &OnInfoArraysCleared, &OnBeginItemsUpdate, &OnEndItemsUpdate, &OnRepaint})
         *hook = nullptr;

@@ -336,12 +336,11 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
         finish();
         if (outermost && importRefused_ > 0) {
             CountRejectedByImportLimit += importRefused_;
-            if (OnImportLimitReached)
-                OnImportLimitReached(AFileName, importRefused_);
+            CallEvent(OnImportLimitReached, AFileName, importRefused_);
         }
         // Cancel keeps what was added and says how much of the list that was.
-        if (outermost && importCanceled_ && OnImportCanceled)
-            OnImportCanceled(AFileName, GetItemCount() - importFirstItem_, lines);
+        if (outermost && importCanceled_)
+            CallEvent(OnImportCanceled, AFileName, GetItemCount() - importFirstItem_, lines);
     }
     if (AUpdate)
         FinishAdding();

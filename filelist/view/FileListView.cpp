@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QFontDatabase>
@@ -32,11 +34,17 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <numeric>
 #include <unordered_map>
 #include <set>
 
 namespace {
+
+constexpr char16_t kLeftToRightIsolate = 0x2066;
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kRightToLeftIsolate = 0x2067;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
 // The view toggles check boxes itself (any button, the first 18 pixels), so
 // the delegate must not toggle them a second time. A cell of a column that
@@ -56,14 +64,16 @@ protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
     {
         QStyledItemDelegate::initStyleOption(AOption, AIndex);
-        if (AOption->text.isEmpty() || !KeepsNumbersWhole(AIndex.column()))
+        const bool numbers = KeepsNumbersWhole(AIndex.column());
+        if (AOption->text.isEmpty() || (!numbers && !AOption->text.contains(QChar(kFirstStrongIsolate))))
             return;
         // The room the style draws the text in, less its margins on both sides.
         const QWidget* widget = AOption->widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int width = style->subElementRect(QStyle::SE_ItemViewItemText, AOption, widget).width() - 2 * margin;
-        AOption->text = WholeNumberCellText(AOption->text, AOption->fontMetrics, width);
+        AOption->text = numbers ? WholeNumberCellText(AOption->text, AOption->fontMetrics, width)
+                                : IsolatedCellText(AOption->text, AOption->fontMetrics, width);
     }
 
 private:
@@ -141,6 +151,34 @@ QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, 
     return QString(QChar(0x2026));
 }
 
+QString IsolatedCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    const QString elided = AMetrics.elidedText(AText, Qt::ElideRight, AWidth);
+    const qsizetype cut = elided.lastIndexOf(QChar(0x2026));
+    if (elided == AText || cut < 0)
+        return elided;
+    // The isolates open where the text was cut, innermost last.
+    const QString kept = elided.left(cut);
+    QString open;
+    for (const QChar character : kept) {
+        const char16_t code = character.unicode();
+        if (code >= kLeftToRightIsolate && code <= kFirstStrongIsolate)
+            open += character;
+        else if (code == kPopDirectionalIsolate && !open.isEmpty())
+            open.chop(1);
+    }
+    // The elements' isolates close before the ellipsis; one of the whole
+    // text (left to right in a right-to-left list) keeps it inside.
+    QString text = kept;
+    while (!open.isEmpty() && (open.back() == QChar(kFirstStrongIsolate) || open.back() == QChar(kRightToLeftIsolate))) {
+        text += QChar(kPopDirectionalIsolate);
+        open.chop(1);
+    }
+    text += QChar(0x2026);
+    text += QString(open.size(), QChar(kPopDirectionalIsolate));
+    return text;
+}
+
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
 {
     return {QStringToUtf8(ALocale.dateFormat(QLocale::ShortFormat)),
@@ -176,8 +214,100 @@ TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::str
     Init();
 }
 
+// The view's frames and the end they put off (see life_ in the header).
+class TFileListView::TLife : public TFileListViewOwnerFrames {
+public:
+    explicit TLife(TFileListView& AView) : View(&AView), filter_(*this) { }
+    ~TLife() override
+    {
+        if (Depth > 0 && QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(&filter_);
+    }
+    TLife(const TLife&) = delete;
+    TLife& operator=(const TLife&) = delete;
+
+    void Enter() override
+    {
+        // Only while a frame runs does every deferred deletion of the
+        // program pass the filter.
+        if (Depth++ == 0 && QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(&filter_);
+    }
+
+    void Leave() override
+    {
+        if (--Depth > 0)
+            return;
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(&filter_);
+        // The outermost frame is returning to the loop that called it: what
+        // was put off is freed there. A fresh event, as the one held back
+        // counts as delivered.
+        for (const QPointer<QObject>& object : std::exchange(PutOff, {}))
+            if (object)
+                QCoreApplication::postEvent(object, new QDeferredDeleteEvent());
+        for (const QPointer<QObject>& object : std::exchange(LeftOver, {}))
+            if (object)
+                object->deleteLater();
+    }
+
+    int Depth = 0;
+    bool Ending = false;
+    QPointer<TFileListView> View;
+    // Objects the view let go while a frame ran, freed by the outermost.
+    std::vector<QPointer<QObject>> LeftOver;
+    // The view and the widgets holding it whose freeing was put off.
+    std::vector<QPointer<QObject>> PutOff;
+
+private:
+    // Holds back the deferred deletion of the view and of every widget
+    // holding it, and ends the view at the first.
+    class TFilter : public QObject {
+    public:
+        explicit TFilter(TLife& ALife) : life_(ALife) { }
+
+    protected:
+        bool eventFilter(QObject* AObject, QEvent* AEvent) override
+        {
+            if (AEvent->type() != QEvent::DeferredDelete || !life_.View)
+                return false;
+            TFileListView* view = life_.View;
+            QObject* holder = view;
+            while (holder && holder != AObject)
+                holder = holder->parent();
+            if (!holder)
+                return false;
+            if (std::find(life_.PutOff.begin(), life_.PutOff.end(), AObject) == life_.PutOff.end())
+                life_.PutOff.emplace_back(AObject);
+            if (!life_.Ending) {
+                life_.Ending = true;
+                Guarded("ending the file list", [&] { view->BeginEnd(AObject); });
+            }
+            return true;
+        }
+
+    private:
+        TLife& life_;
+    };
+    TFilter filter_;
+};
+
+TFileListView::TFrame::TFrame(const TFileListView& AView) : life_(AView.life_)
+{
+    if (life_)
+        life_->Enter();
+}
+
+TFileListView::TFrame::~TFrame()
+{
+    if (life_)
+        life_->Leave();
+}
+
+bool TFileListView::Ending() const { return life_ && life_->Ending; }
+
 TFileListView::TOwnDialog::TOwnDialog(TFileListView& AView, std::function<QDialog*()> AWindow)
-    : view_(&AView), window_(std::move(AWindow))
+    : frame_(AView), view_(&AView), window_(std::move(AWindow))
 {
     AView.ownDialogs_.push_back(this);
 }
@@ -201,6 +331,10 @@ void TFileListView::TOwnDialog::End()
 
 TFileListView::~TFileListView()
 {
+    // Freed at last (normally with no frame of its own on the stack): the
+    // end's own steps, then what only freeing does.
+    life_->View = nullptr;
+    life_->Ending = true;
     // Destroyed while one of its dialogs is open (the window closed by a
     // host's timer, another instance or a logout): each ends as Cancel.
     for (TOwnDialog* dialog : std::vector<TOwnDialog*>(ownDialogs_))
@@ -210,8 +344,8 @@ TFileListView::~TFileListView()
     // A popup entry's command or an editor's commit may be what runs the
     // loop this end came from: their objects outlive the view until it returns.
     FreeWhenIdle(popUpMenu_.release());
-    if (handlers_->Depth > 0)
-        for (const QPointer<QObject>& object : handlers_->LeftOver)
+    if (life_->Depth > 0)
+        for (const QPointer<QObject>& object : life_->LeftOver)
             if (auto* widget = qobject_cast<QWidget*>(object.data()); widget && isAncestorOf(widget))
                 widget->setParent(nullptr);
     spr_.OnSetPopUpMenuCaptions = nullptr;
@@ -223,41 +357,65 @@ TFileListView::~TFileListView()
     store_.DetachFromOwner();
 }
 
+void TFileListView::BeginEnd(QObject* AGoing)
+{
+    store_.OwnerEnding();
+    for (TOwnDialog* dialog : std::vector<TOwnDialog*>(ownDialogs_))
+        dialog->End();
+    CloseCellEditor();
+    // The questions open over the going widget end as its freeing would end them.
+    for (QDialog* dialog : AGoing->findChildren<QDialog*>())
+        if (dialog->isVisible())
+            dialog->reject();
+}
+
+bool TFileListView::event(QEvent* AEvent)
+{
+    // The view's own freeing is no frame of its.
+    if (AEvent->type() == QEvent::DeferredDelete)
+        return QTableView::event(AEvent);
+    const TFrame frame(*this);
+    return QTableView::event(AEvent);
+}
+
+bool TFileListView::viewportEvent(QEvent* AEvent)
+{
+    const TFrame frame(*this);
+    return QTableView::viewportEvent(AEvent);
+}
+
 void TFileListView::RunHandler(const char* AWhere, const std::function<void()>& AHandler)
 {
-    // Held by this frame: the view may end while AHandler runs.
-    const std::shared_ptr<THandlersRunning> running = handlers_;
-    ++running->Depth;
+    const TFrame frame(*this);
     Guarded(AWhere, AHandler);
-    if (--running->Depth > 0)
-        return;
-    // Back in the loop that ran the handler: freed once it has unwound.
-    for (const QPointer<QObject>& object : running->LeftOver)
-        if (object)
-            object->deleteLater();
-    running->LeftOver.clear();
 }
 
 void TFileListView::FreeWhenIdle(QObject* AObject)
 {
     if (!AObject)
         return;
-    if (handlers_->Depth == 0) {
+    if (life_->Depth == 0) {
         delete AObject;
         return;
     }
     if (auto* widget = qobject_cast<QWidget*>(AObject))
         widget->hide();
-    handlers_->LeftOver.emplace_back(AObject);
+    life_->LeftOver.emplace_back(AObject);
 }
 
 bool TFileListView::Change(std::function<void(TFileListViewStore& AStore)> AChange)
 {
-    return store_.Change([this, AChange = std::move(AChange)] { AChange(store_); });
+    const TFrame frame(*this);
+    return store_.Change([this, AChange = std::move(AChange)] {
+        const TFrame running(*this);
+        AChange(store_);
+    });
 }
 
 void TFileListView::Init()
 {
+    life_ = std::make_shared<TLife>(*this);
+    store_.OwnerFrames = life_;
     // The header hook is the view's: its refresh tells the model too.
     ForwardStoreHooks(store_, Model, false);
     setHorizontalHeader(new TElidingHeader(Qt::Horizontal, this));
@@ -305,11 +463,11 @@ void TFileListView::Init()
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     horizontalHeader()->setSortIndicatorShown(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
-        Guarded("sorting by a column", [&] { ColClick(ASection); });
+        RunHandler("sorting by a column", [&] { ColClick(ASection); });
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
-                SelectionChanged(ASelected, ADeselected);
+                RunHandler("selecting rows", [&] { SelectionChanged(ASelected, ADeselected); });
             });
     // Rows removed at the end leave no selection behind on them.
     connect(&Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
@@ -318,12 +476,12 @@ void TFileListView::Init()
     // Said once the import is over and its rows show.
     store_.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
         QTimer::singleShot(0, this, [this, AFileName, ARefused] {
-            Guarded("reporting a refused import", [&] { ReportImportLimit(AFileName, ARefused); });
+            RunHandler("reporting a refused import", [&] { ReportImportLimit(AFileName, ARefused); });
         });
     };
     store_.OnImportCanceled = [this](const std::string& AFileName, int64_t AAdded, int64_t ALines) {
         QTimer::singleShot(0, this, [this, AFileName, AAdded, ALines] {
-            Guarded("reporting a cancelled import", [&] { ReportImportCanceled(AFileName, AAdded, ALines); });
+            RunHandler("reporting a cancelled import", [&] { ReportImportCanceled(AFileName, AAdded, ALines); });
         });
     };
     store_.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
@@ -605,12 +763,15 @@ void TFileListView::CloseCellEditor()
             continue;
         editor->disconnect(this);
         editor->removeEventFilter(this);
+        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+            combo->lineEdit()->removeEventFilter(this);
         editor->hide();
-        editor->deleteLater();
-        // Its commit may be running: should the view end meanwhile, the
-        // editor outlives it until the commit has returned.
-        if (handlers_->Depth > 0)
-            handlers_->LeftOver.emplace_back(editor);
+        // Its commit (or its own focus event) may be running: the outermost
+        // frame frees it once that has returned.
+        if (life_->Depth > 0)
+            life_->LeftOver.emplace_back(editor);
+        else
+            editor->deleteLater();
     }
     editLine_ = nullptr;
     editCombo_ = nullptr;
@@ -631,8 +792,6 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         editLine_->selectAll();
         connect(editLine_, &QLineEdit::returnPressed, this,
                 [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
-        connect(editLine_, &QLineEdit::editingFinished, this,
-                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editLine_;
     } else {
         editCombo_ = new QComboBox(viewport());
@@ -645,12 +804,48 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         connect(editCombo_, &QComboBox::activated, this,
                 [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editCombo_;
+        if (editCombo_->lineEdit())
+            editCombo_->lineEdit()->installEventFilter(this);
     }
+    editor->installEventFilter(this);
     editCell_ = ACell;
     editing_ = true;
     editor->setGeometry(rect);
     editor->show();
     editor->setFocus();
+}
+
+bool TFileListView::eventFilter(QObject* AObject, QEvent* AEvent)
+{
+    QWidget* editor = CellEditor();
+    const bool ofEditor =
+        editing_ && editor && (AObject == editor || (editCombo_ && AObject == editCombo_->lineEdit()));
+    if (!ofEditor)
+        return QTableView::eventFilter(AObject, AEvent);
+    if (AEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) {
+        // The old text stays, as an in-place rename keeps its name.
+        CloseCellEditor();
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (AEvent->type() == QEvent::FocusOut && AObject == editor) {
+        // Qt names the new focus before the old one hears of it.
+        QWidget* now = QApplication::focusWidget();
+        const bool intoTheList = now && now != editor && !editor->isAncestorOf(now) && (now == this || isAncestorOf(now));
+        if (intoTheList)
+            RunHandler("changing a cell", [this] { CommitCellEditor(); });
+    }
+    return false;
+}
+
+void TFileListView::hideEvent(QHideEvent* AEvent)
+{
+    // Hidden with its window (closed): nothing the user did not confirm is
+    // kept. A minimized window (a hide of the window system's) keeps the
+    // editor as it is.
+    if (!AEvent->spontaneous())
+        CloseCellEditor();
+    QTableView::hideEvent(AEvent);
 }
 
 void TFileListView::CommitCellEditor()
@@ -663,9 +858,8 @@ void TFileListView::CommitCellEditor()
     if (value == cell.Content || cell.ItemIndex < 0 || cell.ItemIndex >= store_.GetItemCount())
         return;
     bool canChange = true;
-    if (OnCellChange)
-        OnCellChange(cell, cell.Content, value, canChange);
-    if (!canChange || cell.ItemIndex >= store_.GetItemCount() || cell.ColumnInfoIndex < 0 ||
+    store_.CallEvent(OnCellChange, cell, cell.Content, value, canChange);
+    if (!canChange || Ending() || cell.ItemIndex >= store_.GetItemCount() || cell.ColumnInfoIndex < 0 ||
         static_cast<size_t>(cell.ColumnInfoIndex) >= store_.ColumnInfos.size())
         return;
     if (!store_.SetCustomCellValue(cell.ItemIndex, cell.ColumnInfoIndex, value))
@@ -689,6 +883,9 @@ void TFileListView::keyPressEvent(QKeyEvent* AEvent)
             RemoveAll();
         else
             RemoveSelected();
+        // A host's question about an item may have ended the list.
+        if (Ending())
+            return;
     }
     // Qt's own select-all on the same key would fire one event per row.
     const bool wasBulk = bulkSelection_;
@@ -701,6 +898,9 @@ void TFileListView::mousePressEvent(QMouseEvent* AEvent)
 {
     CloseCellEditor();
     QTableView::mousePressEvent(AEvent);
+    // The selection event's handler may have ended the list.
+    if (Ending())
+        return;
     const QPoint pos = AEvent->position().toPoint();
     const bool inBox = layoutDirection() == Qt::RightToLeft ? pos.x() >= viewport()->width() - kCheckBoxHitWidth
                                                             : pos.x() < kCheckBoxHitWidth;
@@ -718,9 +918,13 @@ void TFileListView::ToggleCheckAt(const QPoint& APos)
         return;
     const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
     store_.SetItemChecked(index, !item.Checked);
-    if (store_.OnCheckItem)
-        store_.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
-    Model.Repaint();
+    // Copies: the handler may change the list before it reads them.
+    const bool checked = item.Checked;
+    const int32_t id = item.ID;
+    const std::string path = item.Path.str();
+    store_.CallEvent(store_.OnCheckItem, row, checked, index, id, path);
+    if (!Ending())
+        Model.Repaint();
 }
 
 void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
@@ -737,10 +941,15 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
         const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
         OpenPath(item.Path.str(), item.IsFolder);
     }
-    if (store_.OnDblClickItem && valid) {
+    if (valid && !Ending() && index < store_.GetItemCount()) {
         const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
-        store_.OnDblClickItem(row, index, item.ID, item.Path.str());
+        const int32_t id = item.ID;
+        const std::string path = item.Path.str();
+        store_.CallEvent(store_.OnDblClickItem, row, index, id, path);
     }
+    // The handlers above may have ended the list.
+    if (Ending())
+        return;
     QTableView::mouseDoubleClickEvent(AEvent);
     // After Qt's own handling, which would take the focus from the editor.
     if (editable && cell.ItemIndex >= 0 && cell.ItemIndex < store_.GetItemCount())
@@ -817,9 +1026,11 @@ void TFileListView::SelectionChanged(const QItemSelection& ASelected, const QIte
         return rows;
     };
     for (const int row : rowsOf(ADeselected))
-        ListSelectItem(row, false);
+        if (!Ending())
+            ListSelectItem(row, false);
     for (const int row : rowsOf(ASelected))
-        ListSelectItem(row, true);
+        if (!Ending())
+            ListSelectItem(row, true);
 }
 
 void TFileListView::ListSelectItem(int32_t ARow, bool ASelected)
@@ -833,7 +1044,9 @@ void TFileListView::ListSelectItem(int32_t ARow, bool ASelected)
         }
         if (store_.OnSelectFileListItem && index >= 0 && index < store_.GetItemCount()) {
             const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
-            store_.OnSelectFileListItem(ARow, ASelected, index, item.ID, item.Path.str());
+            const int32_t id = item.ID;
+            const std::string path = item.Path.str();
+            store_.CallEvent(store_.OnSelectFileListItem, ARow, ASelected, index, id, path);
         }
     }
     store_.LastSelectedIndex = index;
@@ -974,8 +1187,7 @@ void TFileListView::FinishDrop(const TIntArray& AOrder, const std::vector<bool>&
     }
     setUpdatesEnabled(true);
     viewport()->update();
-    if (store_.OnRearrangingDone)
-        store_.OnRearrangingDone();
+    store_.CallEvent(store_.OnRearrangingDone);
 }
 
 // ---- registration ----

@@ -97,6 +97,13 @@ void TakeRegionalSettings(const QLocale& ALocale);
 // digits: its unit goes first, then the whole number gives way to an
 // ellipsis. Other texts are left to the view's own eliding.
 QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth);
+// What a cell of AText shows in AWidth pixels when AText holds right-to-left
+// elements in isolates of their own (a path, IsolatePath): elided at its end
+// as the style elides it, but with the isolates cut there closed before the
+// ellipsis, so it stands at the end of the line and not inside the
+// right-to-left name it cut ("misc/…" then the name's beginning, read the
+// other way). An isolate of the whole text (right to left) stays around it.
+QString IsolatedCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth);
 
 struct TFileListViewCellInfo {
     int32_t ID = -1;
@@ -130,6 +137,8 @@ public:
     ~TFileListView() override;
 
 private:
+    // The view's frames and its end (see life_ below).
+    class TLife;
     // Shared with an adding under way (the store's RunAdding), so the view
     // may go while the progress window lets events through: the store then
     // outlives it until the adding has unwound, cut loose from the view.
@@ -141,6 +150,26 @@ private:
 public:
     // The list as it is, to read.
     const TFileListViewStore& Store() const { return store_; }
+
+    // A frame of the view's own code (see life_ below): while one is on the
+    // stack, the view and the widgets holding it are not freed, whoever
+    // asked (a window's close that deletes it, deleteLater on either); they
+    // are freed once the outermost frame has returned. A host that deletes
+    // the list with a plain delete from inside one of its events breaks
+    // Qt's rule for every widget and is not covered.
+    class TFrame {
+    public:
+        explicit TFrame(const TFileListView& AView);
+        ~TFrame();
+        TFrame(const TFrame&) = delete;
+        TFrame& operator=(const TFrame&) = delete;
+
+    private:
+        std::shared_ptr<TLife> life_;
+    };
+    // The end of the view was asked while its code ran: it does nothing
+    // more, calls no host, and is freed once that code has returned.
+    bool Ending() const;
     // The one door through which the view's commands and a host change the
     // list (its options, events, columns, items), through the store's gate:
     // AChange runs now with the store, or, while an adding lets events
@@ -264,6 +293,8 @@ public:
     }
 
 protected:
+    bool event(QEvent* AEvent) override;
+    bool viewportEvent(QEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
@@ -274,6 +305,9 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
+    // The cell editor's keys and focus (see OpenCellEditor).
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     // Tests build states directly (items, info elements, the filter map)
@@ -316,6 +350,11 @@ private:
     void InvalidateVisibleRows();
     void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);
     void ToggleCheckAt(const QPoint& APos);
+    // The editor commits its text on Enter, or when the focus moves from it
+    // into the list (a click on another row); Escape closes it keeping the
+    // old text, and so does every other end (the list hidden with its
+    // window, a scroll, a header change). The focus leaving the window
+    // leaves it open.
     void OpenCellEditor(const TFileListViewCellInfo& ACell);
     void CommitCellEditor();
     bool OpenPath(const std::string& APath, bool AIsFolder) const;
@@ -336,46 +375,51 @@ private:
     // The row Qt's current index names when selected, else the first selected row; -1 for none.
     int32_t SelectedRow() const;
 
-    // A dialog the view opens, while its runner shows it: the view's end
-    // closes it as Cancel does and takes it out of the view's children (its
-    // runner and its owner in the opening call still hold it). After the run
-    // the opening call asks ViewAlive and, without the view, touches nothing
-    // of it any more.
+    // A dialog the view opens, while its runner shows it: a frame of the
+    // view's, whose end closes it as Cancel does and takes it out of the
+    // view's children (its runner and its owner in the opening call still
+    // hold it). After the run the opening call asks ViewAlive and, with the
+    // view ending or gone, touches nothing of it any more.
     class TOwnDialog {
     public:
         TOwnDialog(TFileListView& AView, std::function<QDialog*()> AWindow);
         ~TOwnDialog();
         TOwnDialog(const TOwnDialog&) = delete;
         TOwnDialog& operator=(const TOwnDialog&) = delete;
-        bool ViewAlive() const { return !view_.isNull(); }
+        bool ViewAlive() const { return !view_.isNull() && !view_->Ending(); }
         // Closes the dialog as Cancel and frees it from the view.
         void End();
 
     private:
+        TFrame frame_;
         QPointer<TFileListView> view_;
         std::function<QDialog*()> window_;
     };
     std::vector<TOwnDialog*> ownDialogs_;
 
-    // The view's end while code of an object it frees runs: a popup entry's
-    // command or an editor's commit may open a nested loop (a dialog, a
-    // host's message), in which the window is closed or the view deleted.
-    // The objects the view frees whose code may then be on the stack (the
-    // popup menu, the cell editors) are not freed by the end: the outermost
-    // running handler frees them (deleteLater) once it has returned. A
-    // deleteLater given by the end itself would not do: given inside the
-    // nested loop, it is carried out there, under the running handler.
-    struct THandlersRunning {
-        int Depth = 0;
-        std::vector<QPointer<QObject>> LeftOver;
-    };
-    std::shared_ptr<THandlersRunning> handlers_ = std::make_shared<THandlersRunning>();
-    // Runs AHandler, code of an object the view frees, inside the barrier.
-    // The view may be gone when it returns.
+    // The view's end while its own code runs. A host's handler (any event,
+    // a question it asks), a dialog or a search's progress window may run a
+    // nested loop in which the window is closed or the view is given
+    // deleteLater. One guard holds for every door: each of the view's
+    // frames (its Qt event handlers, the slots it connects, its commands
+    // and every call out to a host, CallEvent) holds a TFrame; while any is
+    // on the stack, the freeing of the view or of a widget holding it is put
+    // off until the outermost frame has returned, and the view ends at once
+    // all the same: it ends its dialogs as Cancel, closes the cell editor,
+    // cancels an adding and calls no host event any more (Ending), so its
+    // own work after the event stops. Objects the view frees whose code may
+    // be on the stack (the popup menu, the cell editors) are freed by the
+    // outermost frame too (FreeWhenIdle).
+    std::shared_ptr<TLife> life_;
+    // Runs AHandler, code of an object the view frees, in a frame and inside
+    // the barrier.
     void RunHandler(const char* AWhere, const std::function<void()>& AHandler);
-    // Frees AObject, or hands it to the running handlers, which free it once
-    // the outermost has returned.
+    // Frees AObject, or hands it to the outermost frame, which frees it once
+    // it has returned.
     void FreeWhenIdle(QObject* AObject);
+    // The end was asked while a frame runs (AGoing: the view or a widget
+    // holding it): what the end does, but freeing.
+    void BeginEnd(QObject* AGoing);
 
     // The folder of the list last exported or imported, where the import and
     // export dialogs open; empty before the first.

@@ -139,14 +139,17 @@ bool TFileListView::OpenPath(const std::string& APath, bool AIsFolder) const
     // Items that vanished from disk are skipped without a message.
     if (!PathExists(APath, AIsFolder) || !OpenDocumentFunc)
         return false;
-    return OpenDocumentFunc(APath);
+    // A host's function: a call out like every event.
+    bool opened = false;
+    store_.CallEvent([&] { opened = OpenDocumentFunc(APath); });
+    return opened;
 }
 
 void TFileListView::OpenSelected()
 {
     for (const int32_t row : SelectedRows()) {
         const int32_t index = RowToDataIndex(store_, row);
-        if (index >= 0 && index < store_.GetItemCount())
+        if (index >= 0 && index < store_.GetItemCount() && !Ending())
             OpenPath(store_.Items[static_cast<size_t>(index)].Path.str(),
                      store_.Items[static_cast<size_t>(index)].IsFolder);
     }
@@ -198,7 +201,8 @@ void TFileListView::ShowItemProperties(int32_t AIndex)
 {
     if (AIndex < 0 || AIndex >= store_.GetItemCount() || !ShowPropertiesFunc)
         return;
-    ShowPropertiesFunc(store_.Items[static_cast<size_t>(AIndex)].Path.str());
+    const std::string path = store_.Items[static_cast<size_t>(AIndex)].Path.str();
+    store_.CallEvent(ShowPropertiesFunc, path);
 }
 
 void TFileListView::ShowSelectedProperties()
@@ -239,9 +243,11 @@ void TFileListView::RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes
     store_.RemoveItemsWhere([&](int32_t AIndex, const TFileListViewItem& AItem) {
         bool goes = AGoes(AIndex);
         if (goes && store_.OnDeleteItem) {
+            // Once the list is ending, no item is asked about and none goes.
             bool canDelete = true;
-            store_.OnDeleteItem(rows[static_cast<size_t>(AIndex)], AIndex, AItem.ID, canDelete);
-            goes = canDelete;
+            goes = store_.CallEvent(store_.OnDeleteItem, rows[static_cast<size_t>(AIndex)], AIndex, AItem.ID,
+                                    canDelete) &&
+                   canDelete;
         }
         return goes;
     });
@@ -280,6 +286,7 @@ void TFileListView::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>
 
 void TFileListView::RemoveSelectedRows(bool ANotSelected)
 {
+    const TFrame frame(*this);
     if (store_.AddingLetsEventsThrough()) {
         // The command acts on the rows selected now, not on those selected
         // when it runs: their items are named by their paths' own texts,

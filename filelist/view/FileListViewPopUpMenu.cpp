@@ -43,12 +43,14 @@ struct TPopUpState {
 };
 
 // One row per standard entry: its tag, its caption, whether "..." follows,
-// and when it is shown.
+// when it is shown, and the English caption it shows while its text is
+// empty (a text that starts empty, before the host sets a language).
 struct TPopUpEntry {
     int32_t Tag;
     std::string TFileListViewStrRes::*Caption;
     bool Ellipsis;
     bool (*Shown)(const TPopUpState&);
+    const char* Untranslated = "";
 };
 
 bool WithSelection(const TPopUpState& AState) { return AState.HasSelection; }
@@ -79,7 +81,7 @@ const TPopUpEntry kEntries[] = {
     {kTagOpenFolder, &TFileListViewStrRes::StrOpenContainingFolder, false, WithSelection},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagProperties, &TFileListViewStrRes::StrProperties, true, WithSelection},
-    {kTagFilter, &TFileListViewStrRes::StrFilter, true, AddingOptions},
+    {kTagFilter, &TFileListViewStrRes::StrFilter, true, AddingOptions, "Filter"},
     {kTagColumns, &TFileListViewStrRes::StrColumns, true,
      [](const TPopUpState& AState) { return AState.Store->Options().AllowColumnCustomization; }},
 };
@@ -189,7 +191,9 @@ void TFileListView::SetPopUpMenuCaptions()
             if (index < spr_.PopUpCustomItems.size())
                 action->setText(Utf8ToQString(spr_.PopUpCustomItems[index].Caption));
         } else if (const TPopUpEntry* entry = FindEntry(tag)) {
-            action->setText(Utf8ToQString(store_.TextRes.*entry->Caption + (entry->Ellipsis ? "..." : "")));
+            const std::string& text = store_.TextRes.*entry->Caption;
+            const std::string caption = text.empty() ? std::string(entry->Untranslated) : text;
+            action->setText(Utf8ToQString(caption + (entry->Ellipsis ? "..." : "")));
             QMenu* submenu = action->menu();
             if (submenu && submenu->actions().size() == static_cast<qsizetype>(store_.StatusTexts.size()))
                 for (QAction* statusAction : submenu->actions())
@@ -277,8 +281,10 @@ void TFileListView::PopUpClick(int32_t ATag)
     const int32_t item = row >= 0 ? RowToDataIndex(store_, row) : -1;
     if (item >= 0 && item < store_.GetItemCount()) {
         const TFileListViewItem& record = store_.Items[static_cast<size_t>(item)];
-        OnPopUpClick(id, row, item, record.ID, record.Path.str());
+        const int32_t recordID = record.ID;
+        const std::string path = record.Path.str();
+        store_.CallEvent(OnPopUpClick, id, row, item, recordID, path);
     } else {
-        OnPopUpClick(id, -1, -1, 0, std::string());
+        store_.CallEvent(OnPopUpClick, id, -1, -1, 0, std::string());
     }
 }

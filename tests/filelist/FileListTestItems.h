@@ -25,18 +25,23 @@ struct TFileListViewStoreTestAccess {
     bool& FilterOn;
     // The shown columns alone, without the column set's follow-ups.
     TIntArray& ShownColumns;
-    // The recently added positions alone, as an adding leaves them.
-    TIntArray& RecentlyAddedItems;
+    // Marks the items at APositions as the adding under way's, as it leaves them.
+    void SetRecentlyAdded(const TIntArray& APositions)
+    {
+        Store.recentlyAdded_.clear();
+        for (const int32_t position : APositions)
+            Store.recentlyAdded_.push_back({Store.items_[static_cast<size_t>(position)].Path, position});
+    }
     // The duplicate test's filter, to put a path in it alone.
     std::unique_ptr<TBloomFilter>& DuplicateFilter;
+    TFileListViewStore& Store;
 
     explicit TFileListViewStoreTestAccess(TFileListViewStore& AStore)
         : Items(AStore.items_), FolderInfos(AStore.folderInfos_), VolumeInfos(AStore.volumeInfos_),
           TextInfos(AStore.textInfos_), AudioInfos(AStore.audioInfos_), ImageInfos(AStore.imageInfos_),
           VideoInfos(AStore.videoInfos_), DocumentInfos(AStore.documentInfos_), AttributeInfos(AStore.attributeInfos_),
           CheckSumInfos(AStore.checkSumInfos_), FilterIndexMap(AStore.filterIndexMap_), FilterOn(AStore.filterOn_),
-          ShownColumns(AStore.shownColumns_), RecentlyAddedItems(AStore.recentlyAddedItems_),
-          DuplicateFilter(AStore.duplicateFilter_)
+          ShownColumns(AStore.shownColumns_), DuplicateFilter(AStore.duplicateFilter_), Store(AStore)
     {
     }
 };

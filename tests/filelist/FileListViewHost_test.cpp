@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -212,6 +214,50 @@ protected:
         for (const int32_t index : list->Store().ShownColumns)
             kinds.push_back(list->Store().ColumnInfos[static_cast<size_t>(index)].ColumnType);
         return kinds;
+    }
+
+    // A main window that deletes itself on close, holding a list of AFiles
+    // with the host's editable text column Note among the AShown columns;
+    // not shown yet.
+    QPointer<QMainWindow> MakeWindowWithANoteColumn(const TStrArray& AFiles, std::initializer_list<C> AShown)
+    {
+        auto* window = new QMainWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        list = new TFileListView(QLocale::c());
+        window->setCentralWidget(list);
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.CustomStrColumnCount = 1;
+            AStore.AddColumn(C::flvColCustomStr, 0, "Note", 120, 1, TAlignment::taLeftJustify,
+                             TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {}, true,
+                             true);
+            AStore.SetShownColumnKindsOf(AShown);
+            AStore.AddFileNames(AFiles, true);
+        });
+        return window;
+    }
+
+    // The host's question AText over AWindow: while it is open, the host's
+    // timer ends the list (closes the window, or gives the list deleteLater),
+    // setting AEndAsked, and then answers the question if it is still open.
+    static void AskWhileTheListEnds(const QString& AText, QPointer<QMainWindow> AWindow, QPointer<TFileListView> AList,
+                                    bool AClosesTheWindow, bool& AEndAsked)
+    {
+        QPointer<QMessageBox> question =
+            new QMessageBox(QMessageBox::Question, "Host", AText, QMessageBox::Yes | QMessageBox::No, AWindow);
+        QTimer::singleShot(0, [=, &AEndAsked] {
+            AEndAsked = true;
+            if (AClosesTheWindow)
+                AWindow->close();
+            else
+                AList->deleteLater();
+            QTimer::singleShot(0, [question] {
+                if (question && question->isVisible())
+                    question->done(QMessageBox::Yes);
+            });
+        });
+        question->exec();
+        if (question)
+            question->deleteLater();
     }
 
     QTemporaryDir dir;
@@ -905,6 +951,55 @@ TEST_F(FileListViewHost, ANarrowCellShowsTheBeginningOfItsTextOrItsWholeNumber)
     }
 }
 
+// A path that ends in an Arabic name, in a left-to-right list whose path
+// column is too narrow for it: the path's beginning shows, and the
+// ellipsis stands alone at the cell's right end, not inside the name it cut.
+TEST_F(FileListViewHost, ANarrowPathEndingInARightToLeftNameShowsItsEllipsisAtItsEnd)
+{
+    const std::string name = "\u0645\u0644\u0641 \u0639\u0631\u0628\u064a \u0637\u0648\u064a\u0644.txt";
+    fs::create_directories(root / "misc");
+    WriteBytes(root / "misc" / name, "x");
+    Open(QLocale::c());
+    TFileListViewColumnVisInfoArray set;
+    for (const C kind : {C::flvColName, C::flvColPath})
+        set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+    list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+    list->AddFileToList((root / "misc" / name).string(), true);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const int column = ColumnOf(C::flvColPath);
+    const QString path = Cell(0, C::flvColPath);
+    const int full = list->fontMetrics().horizontalAdvance(path);
+    for (const int percent : {90, 75}) {
+        SCOPED_TRACE(percent);
+        list->horizontalHeader()->resizeSection(column, full * percent / 100);
+        QApplication::processEvents();
+        const filelisttest::TDrawnTexts drawn(*list->viewport());
+        const QRect cell = list->visualRect(list->model()->index(0, column));
+        // The texts drawn at the right end and at the left end of the cell,
+        // direction controls and joiners aside (each drawn as an item of its
+        // own, without width).
+        qreal left = std::numeric_limits<qreal>::max(), right = -1;
+        for (const auto& text : drawn.Texts())
+            if (cell.contains(text.At.toPoint())) {
+                left = std::min(left, text.At.x());
+                right = std::max(right, text.At.x());
+            }
+        QString atLeft, atRight;
+        for (const auto& text : drawn.Texts())
+            if (cell.contains(text.At.toPoint())) {
+                if (text.At.x() < left + 0.5)
+                    atLeft += text.Text;
+                if (text.At.x() > right - 0.5)
+                    atRight += text.Text;
+            }
+        for (QString* text : {&atLeft, &atRight})
+            text->removeIf([](QChar AChar) { return AChar.category() == QChar::Other_Format; });
+        EXPECT_EQ(atRight, QString(QChar(0x2026))) << "drawn last: \"" << atRight.toStdString() << "\"";
+        EXPECT_FALSE(atLeft.isEmpty());
+        EXPECT_TRUE(path.startsWith(atLeft)) << atLeft.toStdString();
+    }
+}
+
 // Every header caption at its column's default width shows its beginning,
 // elided at its end when it does not fit, whatever the column's alignment:
 // "Number of Pages" over a right-aligned column among them.
@@ -1120,10 +1215,11 @@ TEST_F(FileListViewHost, TheListsOwnDialogsEndWithIt)
 // dialog; the menu's own mouse release runs the command, so the menu's code
 // waits under the dialog. While the dialog runs its loop, the host's timer
 // closes the main window (which deletes itself on close) or deletes the
-// list. The dialog ends as Cancel, the menu outlives the handler it runs and
-// is freed after it, and nothing reaches a freed object (the memory checkers
-// see Qt's frames: run this under valgrind). The last case answers Export's
-// replace question after the window closed.
+// list. The list ends there (the window's freeing waits until the command
+// has returned), the dialog ends as Cancel, the menu outlives the handler it
+// runs and is freed after it, and nothing reaches a freed object (the memory
+// checkers see Qt's frames: run this under valgrind). The last case answers
+// Export's replace question after the window closed.
 TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
 {
     MakeFiles("some", 3);
@@ -1175,15 +1271,16 @@ TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
                         windowAlive->close();
                 });
                 QObject::connect(&ADialog, &QDialog::finished, &loop, &QEventLoop::quit);
+                const auto listEnded = [&] { return list.isNull() || list->Ending(); };
                 QTimer poll;
                 QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                    if (list.isNull() && (AUntilTheListIsGone || !ADialog.isVisible()))
+                    if (listEnded() && (AUntilTheListIsGone || !ADialog.isVisible()))
                         loop.quit();
                 });
                 poll.start(5);
                 QTimer::singleShot(10000, &loop, &QEventLoop::quit);
                 loop.exec();
-                ended = list.isNull();
+                ended = listEnded();
                 menuLivedOn = !menu.isNull();
             };
             if (dialog.ReplaceQuestion)
@@ -1215,8 +1312,10 @@ TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
             PopUp(list->Store().TextRes.*dialog.Entry);
             EXPECT_TRUE(ended) << "the host's timer never ended the list";
             EXPECT_TRUE(menuLivedOn) << "the popup menu was freed under its own handler";
-            // Back in the outer loop, the menu goes too.
+            // Back in the outer loop, the list, its window and the menu go.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(list.isNull()) << "the list was never freed";
+            EXPECT_EQ(windowAlive.isNull(), !end.DeleteTheList);
             EXPECT_TRUE(menu.isNull()) << "the popup menu was never freed";
             EXPECT_EQ(tktest::ReadFileBytes(existing), "/elsewhere/a.txt\n") << "the export wrote after the close";
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -1225,6 +1324,421 @@ TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
                     << widget->windowTitle().toStdString() << " left open";
             delete windowAlive.data();
         }
+}
+
+// A host answers one of the list's events with a question of its own (a
+// heap message box owned by the window, guarded by a pointer); while it is
+// open, the host's timer closes the window (which deletes itself on close)
+// or gives the list deleteLater, as another instance's message or a logout
+// would. Each door is opened as its user opens it. The list ends at once:
+// the question over the window ends with it, nothing reaches the host after
+// the end, and the list and its window are freed only once the list's code
+// has returned (the sanitizer build and valgrind see Qt's frames).
+TEST_F(FileListViewHost, AHostsQuestionInAnyEventSurvivesTheListsEnd)
+{
+    enum class TDoor { DoubleClick, DeleteKey, RemoveSelected, RemoveNonexistent, CheckBox, RowClick, EditorCommit };
+    struct TDoorCase {
+        const char* Name;
+        TDoor Door;
+    };
+    const TDoorCase doors[] = {
+        {"a double click on a row", TDoor::DoubleClick},
+        {"the Delete key", TDoor::DeleteKey},
+        {"the popup's Remove selected", TDoor::RemoveSelected},
+        {"the popup's Remove nonexistent Files", TDoor::RemoveNonexistent},
+        {"a click on a check box", TDoor::CheckBox},
+        {"a click on a row", TDoor::RowClick},
+        {"the cell editor's Enter", TDoor::EditorCommit},
+    };
+    struct TEndCase {
+        const char* Name;
+        bool ClosesTheWindow;
+    };
+    const TEndCase ends[] = {{"the window closed", true}, {"the list given deleteLater", false}};
+    for (const TDoorCase& door : doors)
+        for (const TEndCase& end : ends) {
+            SCOPED_TRACE(std::string(door.Name) + ", " + end.Name);
+            const TStrArray files = MakeFiles("some", 3);
+            const QPointer<QMainWindow> windowAlive =
+                MakeWindowWithANoteColumn(files, {C::flvColName, C::flvColCustomStr, C::flvColSize});
+            QMainWindow* window = windowAlive;
+            list->OpenDocumentFunc = [](const std::string&) { return true; };
+            list->SetShowStandardPopUpMenu(true);
+            if (door.Door == TDoor::CheckBox)
+                list->SetCheckboxes(true);
+            window->resize(900, 400);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_EQ(list->model()->rowCount(), 3);
+
+            // The host: every event is counted; the door's own event asks.
+            bool asked = false, returned = false, endAsked = false;
+            int afterEnd = 0;
+            const auto event = [&](TDoor AAsking) {
+                if (endAsked) {
+                    ++afterEnd;
+                    return;
+                }
+                if (AAsking != door.Door || asked)
+                    return;
+                asked = true;
+                AskWhileTheListEnds("Go on?", windowAlive, list, end.ClosesTheWindow, endAsked);
+                returned = true;
+            };
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.OnSelectFileListItem = [&](int32_t, bool, int32_t, int32_t, const std::string&) {
+                    event(TDoor::RowClick);
+                };
+                AStore.OnCheckItem = [&](int32_t, bool, int32_t, int32_t, const std::string&) {
+                    event(TDoor::CheckBox);
+                };
+                AStore.OnDblClickItem = [&](int32_t, int32_t, int32_t, const std::string&) {
+                    event(TDoor::DoubleClick);
+                };
+                AStore.OnDeleteItem = [&](int32_t, int32_t, int32_t, bool&) {
+                    event(door.Door == TDoor::RemoveNonexistent   ? TDoor::RemoveNonexistent
+                          : door.Door == TDoor::RemoveSelected ? TDoor::RemoveSelected
+                                                               : TDoor::DeleteKey);
+                };
+                AStore.OnDeletionDone = [&] { event(TDoor::DoubleClick); };
+                AStore.OnSortingDone = [&] { event(TDoor::DoubleClick); };
+                AStore.OnRearrangingDone = [&] { event(TDoor::DoubleClick); };
+            });
+            list->OnCellChange = [&](const TFileListViewCellInfo&, const std::string&, const std::string&, bool&) {
+                event(TDoor::EditorCommit);
+            };
+            // Only the door's own event asks; the counting above starts clean.
+            const auto rowAt = [&](int ARow, int AX) { return QPoint(AX, list->rowViewportPosition(ARow) + 5); };
+            const int noteX = list->columnViewportPosition(1) + 10;
+            switch (door.Door) {
+            case TDoor::DoubleClick:
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 40));
+                break;
+            case TDoor::DeleteKey:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 40));
+                QTest::keyClick(list, Qt::Key_Delete);
+                break;
+            case TDoor::RemoveSelected:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 40));
+                filelisttest::PopUp(*list, rowAt(0, 40), list->Store().TextRes.StrRemoveSelected);
+                break;
+            case TDoor::RemoveNonexistent:
+                fs::remove(files[1]);
+                filelisttest::PopUp(*list, rowAt(0, 40), list->Store().TextRes.StrRemoveNonexistent);
+                break;
+            case TDoor::CheckBox:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, 5));
+                break;
+            case TDoor::RowClick:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowAt(1, 40));
+                break;
+            case TDoor::EditorCommit: {
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rowAt(0, noteX));
+                ASSERT_TRUE(list->IsEditing());
+                auto* editor = qobject_cast<QLineEdit*>(list->CellEditor());
+                ASSERT_NE(editor, nullptr);
+                QTest::keyClicks(editor, "typed");
+                QTest::keyClick(editor, Qt::Key_Return);
+                break;
+            }
+            }
+            EXPECT_TRUE(asked) << "the door's event never came";
+            EXPECT_TRUE(returned) << "the question never returned";
+            EXPECT_EQ(afterEnd, 0) << "events reached the host after the list's end";
+            // Back in the loop, what the host ended goes.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(list.isNull()) << "the list was never freed";
+            EXPECT_EQ(windowAlive.isNull(), end.ClosesTheWindow);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
+                    << widget->windowTitle().toStdString() << " left open";
+            delete windowAlive.data();
+            fs::remove_all(root / "some");
+        }
+}
+
+// The user selects every row and presses Delete; the host asks about each
+// item and its user keeps every second one. While a question is open the
+// list repaints its rows, and in one case the host's timer removes all rows.
+// No row reads an item the removal moved, the kept items stay in order, and
+// the host's removal runs after the user's, on what it left.
+TEST_F(FileListViewHost, AQuestionAboutEachRemovedItemSeesTheListWhole)
+{
+    for (const bool removeAllMeanwhile : {false, true}) {
+        SCOPED_TRACE(removeAllMeanwhile ? "the host removes all meanwhile" : "the rows repaint meanwhile");
+        const QPointer<QMainWindow> windowAlive = MakeWindowWithANoteColumn(MakeFiles("some", 6), {C::flvColName});
+        windowAlive->resize(600, 300);
+        windowAlive->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(windowAlive));
+        std::vector<std::string> asked, shownDuring;
+        int deletionsDone = 0;
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnDeletionDone = [&] { ++deletionsDone; };
+            AStore.OnDeleteItem = [&](int32_t, int32_t AIndex, int32_t, bool& ACanDelete) {
+                asked.push_back(list->Store().Items[static_cast<size_t>(AIndex)].Name);
+                QPointer<QMessageBox> question =
+                    new QMessageBox(QMessageBox::Question, "Host", "Remove?", QMessageBox::Yes | QMessageBox::No,
+                                    windowAlive);
+                const bool keep = AIndex % 2 == 1;
+                QTimer::singleShot(0, [&, question, keep] {
+                    list->viewport()->repaint();
+                    std::string names;
+                    for (int row = 0; row < list->model()->rowCount(); ++row)
+                        names += filelisttest::CellText(*list, row, C::flvColName) + " ";
+                    shownDuring.push_back(names);
+                    if (removeAllMeanwhile && asked.size() == 3)
+                        list->RemoveAll();
+                    QTimer::singleShot(0, [question, keep] {
+                        if (question)
+                            question->done(keep ? QMessageBox::No : QMessageBox::Yes);
+                    });
+                });
+                ACanDelete = question->exec() == QMessageBox::Yes;
+                if (question)
+                    question->deleteLater();
+            };
+        });
+        list->SelectAllRows();
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(asked.size(), 6U);
+        // Every question saw the whole list as it was.
+        for (const std::string& names : shownDuring)
+            EXPECT_EQ(names, "f0.dat f1.dat f2.dat f3.dat f4.dat f5.dat ");
+        std::vector<std::string> left;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            left.push_back(filelisttest::CellText(*list, row, C::flvColName));
+        const std::vector<std::string> kept{"f1.dat", "f3.dat", "f5.dat"};
+        EXPECT_EQ(left, removeAllMeanwhile ? std::vector<std::string>() : kept);
+        EXPECT_EQ(deletionsDone, removeAllMeanwhile ? 2 : 1);
+        delete windowAlive.data();
+        fs::remove_all(root / "some");
+    }
+}
+
+// A checksum column over a dozen files; the host answers the end of the
+// reading with a question, and while it is open the window is closed or the
+// list given deleteLater. The end waits for no reader that waits for the
+// question's own hand-over: the list and its readers end once the question
+// is answered, and nothing of the list's reaches the host afterwards. Run in
+// a child process with an alarm, so a hang fails this test alone.
+TEST_F(FileListViewHost, TheListEndsInTheEndOfTheReadingWithoutAHang)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool closesTheWindow : {true, false}) {
+        SCOPED_TRACE(closesTheWindow ? "the window closed" : "the list given deleteLater");
+        const auto child = [&] {
+            alarm(20);
+            const TStrArray files = MakeFiles("some", 12, 5000);
+            auto* window = new QMainWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QMainWindow> windowAlive(window);
+            list = new TFileListView(QLocale::c());
+            window->setCentralWidget(list);
+            window->resize(700, 300);
+            window->show();
+            std::string problems;
+            if (!QTest::qWaitForWindowExposed(window))
+                problems += "not shown; ";
+            int done = 0, afterEnd = 0;
+            bool returned = false, endAsked = false;
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.SetColumns(true, true,
+                                  {{AStore.FindColumnInfo(C::flvColName, 0, false), true},
+                                   {AStore.FindColumnInfo(C::flvColCheckSumSHA2_256, 0, false), true}});
+                AStore.OnDeletionDone = [&] { afterEnd += endAsked; };
+                AStore.OnReadingOutDone = [&] {
+                    if (endAsked || ++done > 1) {
+                        ++afterEnd;
+                        return;
+                    }
+                    AskWhileTheListEnds("All read. Go on?", windowAlive, list, closesTheWindow, endAsked);
+                    returned = true;
+                };
+            });
+            list->Readers().OnReadingOutStatus = [&](int32_t, int32_t,
+                                                     const TFileListViewReadingOutStatusInfoArray&) {
+                afterEnd += endAsked;
+            };
+            for (size_t i = 0; i < files.size(); ++i)
+                list->AddFileToList(files[i], i + 1 == files.size());
+            if (!QTest::qWaitFor([&] { return list.isNull(); }, 15000))
+                problems += "the list never ended; ";
+            if (done != 1 || !returned)
+                problems += "the reading's end came " + std::to_string(done) + " times; ";
+            if (afterEnd != 0)
+                problems += "events after the end: " + std::to_string(afterEnd) + "; ";
+            if (windowAlive.isNull() != closesTheWindow)
+                problems += "the window's end is wrong; ";
+            delete windowAlive.data();
+            std::fprintf(stderr, "%s\n", problems.empty() ? "fine" : problems.c_str());
+            std::fflush(stderr);
+            dir.remove();
+            tktest::CleanTestEnvironment();
+            std::_Exit(problems.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "fine");
+    }
+}
+
+// A batch added over time (two files without an update, then one with it)
+// while the user or the host reorders or removes rows in between: the
+// batch's report names the items it added, at the rows they stand at now,
+// in the order added, and none of an earlier batch or one that went.
+TEST_F(FileListViewHost, TheEndOfABatchNamesItsOwnItemsWhereverTheyAre)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TFileListView&)> Between;
+        std::vector<std::string> Reported;
+    };
+    const auto clickRow = [](TFileListView& AList, const std::string& AName) {
+        const int row = filelisttest::RowOfName(AList, AName);
+        ASSERT_GE(row, 0) << AName;
+        QTest::mouseClick(AList.viewport(), Qt::LeftButton, {},
+                          QPoint(40, AList.rowViewportPosition(row) + 5));
+    };
+    const TCase cases[] = {
+        {"nothing", [](TFileListView&) {}, {"f9.dat", "f10.dat", "f11.dat"}},
+        {"a click on the Name header",
+         [](TFileListView& AList) {
+             QHeaderView* header = AList.horizontalHeader();
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+        {"the host's sort",
+         [](TFileListView& AList) {
+             AList.Change([](TFileListViewStore& AStore) { SortDescending(AStore, C::flvColName, 0); });
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+        {"the Delete key on a row of the batch before",
+         [clickRow](TFileListView& AList) {
+             clickRow(AList, "f1.dat");
+             QTest::keyClick(&AList, Qt::Key_Delete);
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+        {"the host's removal of a file of this batch gone from the disk",
+         [](TFileListView& AList) {
+             for (const TFileListViewItem& item : AList.Store().Items)
+                 if (item.Name == "f9.dat")
+                     fs::remove(item.Path.str());
+             AList.RemoveNonexistent();
+         },
+         {"f10.dat", "f11.dat"}},
+        {"a header click, then the Delete key",
+         [clickRow](TFileListView& AList) {
+             AList.ColClick(0);
+             clickRow(AList, "f2.dat");
+             QTest::keyClick(&AList, Qt::Key_Delete);
+         },
+         {"f9.dat", "f10.dat", "f11.dat"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        fs::remove_all(root / "batch");
+        fs::create_directories(root / "batch");
+        const auto path = [&](const std::string& AName) {
+            const fs::path file = root / "batch" / AName;
+            if (!fs::exists(file))
+                WriteBytes(file, AName);
+            return file.string();
+        };
+        std::vector<std::vector<std::string>> reports;
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnAddingDone = [&](const TIntArray& AAdded) {
+                std::vector<std::string> names;
+                for (const int32_t index : AAdded)
+                    names.push_back(index >= 0 && index < list->Store().GetItemCount()
+                                        ? list->Store().Items[static_cast<size_t>(index)].Name
+                                        : "(" + std::to_string(index) + ")");
+                reports.push_back(names);
+            };
+        });
+        list->AddFileToList(path("f1.dat"), false);
+        list->AddFileToList(path("f2.dat"), false);
+        list->AddFileToList(path("f3.dat"), true);
+        list->AddFileToList(path("f9.dat"), false);
+        list->AddFileToList(path("f10.dat"), false);
+        c.Between(*list);
+        list->AddFileToList(path("f11.dat"), true);
+        ASSERT_EQ(reports.size(), 2U);
+        EXPECT_EQ(reports[0], (std::vector<std::string>{"f1.dat", "f2.dat", "f3.dat"}));
+        EXPECT_EQ(reports[1], c.Reported);
+        host.reset();
+    }
+}
+
+// The user double-clicks a cell of the host's text column and types. Escape
+// closes the editor and keeps the old text: a click on another row and the
+// window's close afterwards change nothing. Without Escape, closing the
+// window (which deletes itself) commits nothing either; Enter and a click on
+// another row of the list commit what was typed.
+TEST_F(FileListViewHost, EscapeInTheCellEditorKeepsTheOldText)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TFileListView& AList, QLineEdit& AEditor, QMainWindow& AWindow)> Then;
+        std::vector<std::string> Committed;
+    };
+    const auto clickRow = [](TFileListView& AList, int ARow) {
+        QTest::mouseClick(AList.viewport(), Qt::LeftButton, {}, QPoint(40, AList.rowViewportPosition(ARow) + 5));
+    };
+    const TCase cases[] = {
+        {"Escape, a click on another row, the window's close",
+         [clickRow](TFileListView& AList, QLineEdit& AEditor, QMainWindow& AWindow) {
+             QTest::keyClick(&AEditor, Qt::Key_Escape);
+             EXPECT_FALSE(AList.IsEditing());
+             EXPECT_TRUE(AList.hasFocus());
+             EXPECT_EQ(filelisttest::CellText(AList, 0, C::flvColCustomStr), "old");
+             clickRow(AList, 1);
+             AWindow.close();
+         },
+         {}},
+        {"the window's close with the editor open",
+         [](TFileListView&, QLineEdit&, QMainWindow& AWindow) { AWindow.close(); },
+         {}},
+        {"Enter", [](TFileListView&, QLineEdit& AEditor, QMainWindow&) { QTest::keyClick(&AEditor, Qt::Key_Return); },
+         {"typed"}},
+        {"a click on another row",
+         [clickRow](TFileListView& AList, QLineEdit&, QMainWindow&) { clickRow(AList, 1); },
+         {"typed"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QPointer<QMainWindow> windowAlive =
+            MakeWindowWithANoteColumn(MakeFiles("some", 2), {C::flvColName, C::flvColCustomStr});
+        QMainWindow* window = windowAlive;
+        list->Change([](TFileListViewStore& AStore) { AStore.SetCustomCellValue(0, AStore.ShownColumns[1], "old"); });
+        std::vector<std::string> committed;
+        list->OnCellChange = [&](const TFileListViewCellInfo&, const std::string& AOld, const std::string& ANew,
+                                 bool&) {
+            EXPECT_EQ(AOld, "old");
+            committed.push_back(ANew);
+        };
+        window->resize(700, 300);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                           QPoint(list->columnViewportPosition(1) + 10, list->rowViewportPosition(0) + 5));
+        ASSERT_TRUE(list->IsEditing());
+        auto* editor = qobject_cast<QLineEdit*>(list->CellEditor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }, 3000));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "typed");
+        c.Then(*list, *editor, *window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(committed, c.Committed);
+        if (list) {
+            EXPECT_FALSE(list->IsEditing());
+            EXPECT_EQ(Cell(0, C::flvColCustomStr).toStdString(), c.Committed.empty() ? "old" : "typed");
+        }
+        EXPECT_EQ(windowAlive.isNull(), c.Committed.empty());
+        delete windowAlive.data();
+        fs::remove_all(root / "some");
+    }
 }
 
 // During a search with its progress window, the host's timer or the user

@@ -167,7 +167,9 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
 {
     TFileListViewStore store;
     std::vector<std::string> log;
-    Writable(store).RecentlyAddedItems = {0, 1};
+    AddTestItem(store, "/a");
+    AddTestItem(store, "/b");
+    Writable(store).SetRecentlyAdded({0, 1});
     store.OnAddingDone = [&](const TIntArray& AItems) { log.push_back("done " + std::to_string(AItems.size())); };
     store.OnStartReader = [&](TFileListViewReaderKind AKind) { log.push_back(std::to_string(static_cast<int>(AKind))); };
     store.SetReadOutVolumeInfo(true);
@@ -177,6 +179,8 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
     EXPECT_EQ(log, (std::vector<std::string>{"done 2", "0", "3", "7"}));
     EXPECT_TRUE(store.RecentlyAddedItems().empty());
 
+    // The last item gone: the duplicate filter is emptied too.
+    Writable(store).Items.clear();
     store.RemovedFiles = {"/x"};
     size_t seen = 0;
     store.OnDeletionDone = [&] { seen = store.RemovedFiles.size(); };

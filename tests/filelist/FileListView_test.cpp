@@ -386,7 +386,7 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
 TEST_F(FileListView, FileLimitCutsLikeARemoval)
 {
     AddItems({"A", "B", "C", "D", "E"});
-    Writable(EditStore(view)).RecentlyAddedItems = {1, 3, 4};
+    Writable(EditStore(view)).SetRecentlyAdded({1, 3, 4});
     EditStore(view).SetCollectFilesRemoved(true);
     EditStore(view).SetFilters({{C::flvColPath, 0, "/", 0, 1, false, 0}});
     view.SetFilterOn(true);
@@ -864,9 +864,11 @@ QAction* EntryNamed(QMenu& AMenu, const QString& AText)
 
 } // namespace
 
+// No language is set: every entry says what it does all the same (the
+// Filter entry's text starts empty).
 TEST_F(FileListView, PopUpMenuFollowsTheListState)
 {
-    EditStore(view).TextRes.StrFilter = "Filter";
+    ASSERT_TRUE(EditStore(view).TextRes.StrFilter.empty());
     view.PopUpCustomItems() = {
         {"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true}, {"Nowhere", 0, 13, 5, false, false}};
     view.SetShowStandardPopUpMenu(true);
@@ -915,6 +917,8 @@ TEST_F(FileListView, PopUpMenuFollowsTheListState)
     // Switching off and on builds a fresh menu with the host's new entries.
     QPointer<QMenu> old(menu);
     view.SetShowStandardPopUpMenu(false);
+    // Freed once the call has returned to the loop (its code may be what runs it).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(view.PopUpMenu(), nullptr);
     view.PopUpCustomItems().push_back({"Later", 0, 14, 1, false, false});
