@@ -1600,6 +1600,7 @@ protected:
         EndToEndProgram::TearDown();
         for (TPicker& picker : FPickers)
             StopChild(picker.pid);
+        ReleaseLocks();
         if (!FMounted.empty())
             tktest::RunCommand("umount -l " + tktest::ShellQuote(FMounted));
     }
@@ -1731,8 +1732,38 @@ protected:
         return {};
     }
 
+    // Another program takes the lock of AFile, as flock(1) in a shell does,
+    // and holds it until ReleaseLocks.
+    void HoldLockElsewhere(const std::string& AFile)
+    {
+        ASSERT_TRUE(tktest::HaveTool("flock")) << "flock is missing: run scripts/install-deps.sh";
+        fs::create_directories(fs::path(AFile).parent_path());
+        const pid_t holder = Spawn({"flock", "--no-fork", TFileLock::LockPathOf(AFile), "sleep", "600"}, {});
+        ASSERT_GT(holder, 0);
+        FLockHolders.push_back(holder);
+        ASSERT_TRUE(WaitFor([&] { return !TFileLock(AFile, 0).Held(); }, 10s)) << "flock did not take the lock";
+    }
+    void ReleaseLocks()
+    {
+        for (pid_t& holder : FLockHolders)
+            StopChild(holder);
+        FLockHolders.clear();
+    }
+    // True when a picker showed a window with one of the buttons in a block
+    // written after AAfter blocks.
+    static bool ShowedAny(const TPicker& APicker, size_t AAfter, std::initializer_list<const char*> AButtons)
+    {
+        const std::vector<TBlock> blocks = Blocks(APicker.geometry);
+        for (size_t i = AAfter; i < blocks.size(); ++i)
+            for (const char* button : AButtons)
+                if (blocks[i].items.count(button))
+                    return true;
+        return false;
+    }
+
     // A deque: a picker started later leaves the earlier ones where they are.
     std::deque<TPicker> FPickers;
+    std::vector<pid_t> FLockHolders;
     std::string FMounted;
 };
 
@@ -1992,6 +2023,44 @@ TEST_F(EndToEndPickers, EndSignalsSaveAsClosingDoes)
     }
 }
 
+// A logout (SIGTERM) while another program holds the colour list's lock:
+// the picker neither waits for it nor asks; it ends at once with its colours
+// kept beside colors.txt, and the next start takes them back, each once.
+TEST_F(EndToEndPickers, EndRequestBesideAHeldLockEndsAtOnceAndKeepsTheColours)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    TPicker& picker = StartPicker();
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+    std::string picked;
+    for (const TPatch& patch : kThreePatches) {
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, patch));
+        picked += HexOf(patch.rgb) + "\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(HoldLockElsewhere(ColorsPath()));
+    const size_t before = Blocks(picker.geometry).size();
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(picker.pid, SIGTERM), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 6s) << "the end waited for the lock";
+    EXPECT_FALSE(ShowedAny(picker, before, {"bt_ok", "bt_yes", "bt_stopwaiting"})) << "the end showed a window";
+    const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+    EXPECT_EQ(tktest::ReadFileBytes(kept), "#FFFFFF\r\n#000000\r\n" + picked);
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n");
+    // The settings were saved as ever (their lock was free).
+    EXPECT_NE(tktest::ReadFileBytes(StartPath()).find("colorlist=1"), std::string::npos);
+
+    ReleaseLocks();
+    FPickers.clear();
+    TPicker& next = StartPicker(0, 1);
+    const auto message = MessageOf(next);
+    ASSERT_TRUE(message) << "the next start said nothing";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find(kept), std::string::npos) << ItemOf(*message, "la_text").text;
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n" + picked);
+    EXPECT_FALSE(fs::exists(kept));
+    Click(ItemOf(*message, "bt_ok"));
+}
+
 // The X server goes away under a picker: what closing would save is saved
 // before the program ends.
 TEST_F(EndToEndPickers, LostDisplaySavesWhatClosingWould)
@@ -2202,9 +2271,10 @@ TEST_F(EndToEndPickers, TwoPickersWithoutASettingsFolderKeepBothColours)
             << HexOf(kThreePatches[i].rgb) << " lost: " << colors;
 }
 
-// A picker whose replacing of start.xjs is held up past the lock's wait:
-// another picker's changed setting is not written without the lock, and not
-// lost when the first one's save lands: it is kept beside start.xjs, said,
+// A picker whose replacing of start.xjs is held up: another picker, ended
+// by a logout meanwhile, does not wait for it; its changed setting is not
+// written without the lock, and not lost when the first one's save lands: it
+// is kept beside start.xjs, without a word (nobody may be there to answer),
 // and taken into it by the next start, which says so.
 TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
 {
@@ -2221,16 +2291,9 @@ TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
     const size_t before = Blocks(other.geometry).size();
     ASSERT_EQ(kill(other.pid, SIGTERM), 0);
     const std::string kept = (UserFolder() / "start-unsaved.xjs").string();
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(kept); }, 40s))
-        << "the change was not kept beside: " << tktest::ReadFileBytes(StartPath());
-    const auto said = MessageOf(other, before);
-    ASSERT_TRUE(said) << "the settings not saved were not said";
-    EXPECT_NE(ItemOf(*said, "la_text").text.find(kept), std::string::npos) << ItemOf(*said, "la_text").text;
-    // The holder named as the wait window named it.
-    EXPECT_NE(ItemOf(*said, "la_text").text.find("another Tinkola window kept it locked"), std::string::npos)
-        << ItemOf(*said, "la_text").text;
-    Click(ItemOf(*said, "bt_ok"));
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(other));
+    EXPECT_TRUE(fs::exists(kept)) << "the change was not kept beside: " << tktest::ReadFileBytes(StartPath());
+    EXPECT_FALSE(ShowedAny(other, before, {"bt_ok", "bt_stopwaiting"})) << "the end showed a window";
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(stalled));
     EXPECT_NE(tktest::ReadFileBytes(kept).find("copyunits=0\r\n"), std::string::npos) << tktest::ReadFileBytes(kept);
     EXPECT_EQ(tktest::ReadFileBytes(StartPath()).find("copyunits=0"), std::string::npos)
