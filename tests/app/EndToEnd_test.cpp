@@ -2165,6 +2165,66 @@ TEST_F(EndToEndPickers, NextStartTakesKeptColoursBack)
     EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), expected);
 }
 
+// Kept colours are taken by the very file, not by its name. B starts while
+// another program holds colors.txt's lock: it takes colors-unsaved.txt into
+// its list and leaves the file. C starts once the lock is free, takes the
+// same file, saves it into colors.txt and removes it. D closes while the
+// lock is held again and keeps its own list under the same free name. When
+// B closes at last, the colour it took counts once, and D's file, which B
+// never took, stays for the next start.
+TEST_F(EndToEndPickers, KeptColoursCountOnceAndAFileKeptLaterUnderTheirNameStays)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+    tktest::WriteFileBytes(kept, "#123456\r\n");
+    const auto dismissMessage = [&](TPicker& APicker, const char* AWhat) {
+        const auto message = MessageOf(APicker);
+        ASSERT_TRUE(message) << AWhat << " said nothing";
+        EXPECT_NE(ItemOf(*message, "la_text").text.find(kept), std::string::npos) << ItemOf(*message, "la_text").text;
+        Click(ItemOf(*message, "bt_ok"));
+        ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == FPickers.size(); })) << "the message stayed";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(HoldLockElsewhere(ColorsPath()));
+    TPicker& b = StartPicker(0, 1);
+    ASSERT_NO_FATAL_FAILURE(dismissMessage(b, "B's start"));
+    EXPECT_EQ(tktest::ReadFileBytes(kept), "#123456\r\n");
+    ReleaseLocks();
+
+    TPicker& c = StartPicker(0, 1);
+    ASSERT_NO_FATAL_FAILURE(dismissMessage(c, "C's start"));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    EXPECT_FALSE(fs::exists(kept));
+    ASSERT_NO_FATAL_FAILURE(Close(c));
+
+    // D adds a colour (Ctrl+R, a random one) and closes beside a held lock:
+    // it stops waiting, and its list goes beside under the free name.
+    ASSERT_NO_FATAL_FAILURE(HoldLockElsewhere(ColorsPath()));
+    TPicker& d = StartPicker();
+    Xdotool("windowfocus --sync " + MainWindowOf(d));
+    Key("ctrl+r");
+    size_t before = Blocks(d.geometry).size();
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(d));
+    FGeometry = d.geometry;
+    const auto wait = WaitForBlockWith("bt_stopwaiting", before);
+    ASSERT_TRUE(wait) << "D's close showed no wait";
+    before = Blocks(d.geometry).size();
+    Click(ItemOf(*wait, "bt_stopwaiting"));
+    const auto said = MessageOf(d, before);
+    ASSERT_TRUE(said) << "D's close said nothing";
+    EXPECT_NE(ItemOf(*said, "la_text").text.find(kept), std::string::npos) << ItemOf(*said, "la_text").text;
+    Click(ItemOf(*said, "bt_ok"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(d));
+    const std::string dsList = tktest::ReadFileBytes(kept);
+    ASSERT_EQ(dsList.size(), 4 * 9u) << dsList;
+    ReleaseLocks();
+
+    ASSERT_NO_FATAL_FAILURE(Close(b));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    EXPECT_EQ(tktest::ReadFileBytes(kept), dsList) << "B removed a file it never took";
+}
+
 // An earlier run kept settings and colours beside start.xjs and colors.txt,
 // and a stuck process still holds both files' locks. A start does not wait
 // for it (a save waits up to 20 seconds for a lock): its window shows at
