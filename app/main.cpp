@@ -88,6 +88,8 @@ int main(int argc, char** argv)
     InstallTestGeometry();
     InstallDesktopScreenSource();
     auto prog = std::make_unique<Tprog>();
+    // The dialogs that belong to the main window open over it.
+    SetMainForm(prog.get());
     prog->CreatePicking();
     if (prog->Program().ApplicationTerminated)
         return 0;

@@ -3238,6 +3238,38 @@ TEST_P(EndToEndScreenFit, ExitQuestionOnAFullFolderLiesWithinTheScreen)
     FProgram = -1;
 }
 
+// The main window in the screen's top left corner and on its right half:
+// the dialogs that belong to it (an input dialog, a question) open over it,
+// as far as the screen lets them (where it starts centred, over it and over
+// the screen are one place). Scaled up, the window fills the screen: one
+// place and one dialog say enough there.
+TEST_P(EndToEndScreenFit, DialogsOverAMainWindowInACornerOrAtTheRightHalf)
+{
+    const int width = GetParam().width / FScale;
+    std::vector<std::pair<const char*, std::string>> places = {{"corner", "[windowsize]\r\ntop=0\r\nleft=0\r\n"}};
+    std::vector<std::pair<const char*, const char*>> buttons = {{"bt_save_save_profile", "Save as Profile"}};
+    if (FScale == 1) {
+        places.push_back({"right half", "[windowsize]\r\ntop=0\r\nleft=" + std::to_string(width * 2 / 3) + "\r\n"});
+        buttons.push_back({"bt_save_delete", "Delete"});
+    }
+    for (const auto& [place, settings] : places) {
+        SCOPED_TRACE(place);
+        WriteStartSettings(settings);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ExpectRow(std::string("main window, ") + place, 1);
+        for (const auto& [button, row] : buttons) {
+            const auto page = OpenSettingsPage("m_settings_save", "tab_save");
+            ASSERT_FALSE(page.empty());
+            ClickOnServer(OnServer(page, "SettingsWindow", button));
+            ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 3; }, 20s)) << button << " opened nothing";
+            ExpectRow(std::string(row) + ", main window at the " + place, 3, TOver::Main);
+            CloseWith("Escape", 2);
+            CloseWith("Escape", 1);
+        }
+        StopChild(FProgram);
+    }
+}
+
 // Two pickers, the first stuck in its save: the second's lock-wait window,
 // and the message after "Stop waiting".
 TEST_P(EndToEndScreenFit, LockWaitWindowLiesWithinTheScreen)
