@@ -291,6 +291,47 @@ TEST_F(PickerWindowTest, AWindowWidenedForLongerValuesNarrowsAgain)
     EXPECT_EQ(prog.width(), prog.minimumWidth());
 }
 
+// A setting that widens the window, changed while it stands against the
+// right edge of its screen: the window stays on the screen, moved left by no
+// more than it grew. One that stands where the wider window still fits is
+// not moved.
+TEST_F(PickerWindowTest, AWindowASettingWidensStaysOnItsScreen)
+{
+    struct TDoor {
+        const char* name;
+        int32_t TPickerSettingIds::*setting;
+        const char* value;
+        int32_t number;
+    };
+    const TDoor doors[] = {{"decimal places", &TPickerSettingIds::DecimalPlaces, "9", 9},
+                           {"list format", &TPickerSettingIds::ColorListFormat, "XYZ", 0}};
+    for (const TDoor& door : doors) {
+        for (const bool atTheEdge : {true, false}) {
+            SCOPED_TRACE(std::string(door.name) + (atTheEdge ? ", at the right edge" : ", at the left"));
+            Tprog& prog = Window();
+            prog.show();
+            prog.resize(prog.minimumSize());
+            QApplication::processEvents();
+            const QRect screen = prog.screen()->availableGeometry();
+            const QPoint place(atTheEdge ? screen.right() + 1 - prog.frameGeometry().width() : screen.left(),
+                               screen.top() + 10);
+            prog.move(place);
+            QApplication::processEvents();
+            const int narrow = prog.frameGeometry().width();
+            // As the settings window reports the change.
+            prog.Program().Settings().OnCustomControlChange(prog.State().SettingIDs.*door.setting, door.value,
+                                                            door.number);
+            QApplication::processEvents();
+            const QRect frame = prog.frameGeometry();
+            ASSERT_GT(frame.width(), narrow) << "the setting did not widen the window";
+            EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                << frame.height() << " on " << screen.width() << "x" << screen.height();
+            EXPECT_EQ(frame.x(), atTheEdge ? place.x() - (frame.width() - narrow) : place.x());
+            EXPECT_EQ(frame.y(), place.y());
+        }
+    }
+}
+
 // After a load the colour list needs no sideways scroll bar, and an item's
 // swatch and text fit beside the vertical one in every format and number of
 // decimals, at the window's minimum size.
