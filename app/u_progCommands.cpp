@@ -382,9 +382,8 @@ void Tprog::BrowseToColors(QObject* Sender)
 
 void Tprog::m_colloadClick(QObject*)
 {
-    const std::optional<std::string> path = RunOpenDialog(OpenDialog());
-    if (path && ColorList->LoadListFile(*path, false) == TColorListFileResult::TooLarge)
-        ShowOKDialog(SP->GetProgName(), ColorListTooLargeText(*path), "OK");
+    if (const std::optional<std::string> path = RunOpenDialog(OpenDialog()))
+        LoadColorListFiles({*path}, false);
 }
 
 void Tprog::m_colsaveClick(QObject*)

@@ -23,6 +23,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
@@ -876,6 +878,61 @@ TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
 
 // A list grown past what a load reads back is not written by Save As, and
 // the message says why; a file already standing there keeps its colours.
+// Files dropped on the window and on the list, as a file manager drops them
+// asking for a move: the picker answers Copy (it reads the files, it never
+// takes them); a list too large to be read is said as File > Load says it,
+// once the drop was answered, and the list stays as it was.
+TEST_F(PickerWindowTest, DroppedListFilesAreCopiedAndOneTooLargeIsSaid)
+{
+    const std::string big = CurrentFolder() + "big.txt";
+    MakeOversizedListFile(big);
+    const std::string small = CurrentFolder() + "small.txt";
+    tktest::WriteFileBytes(small, "#123456\r\n");
+    struct TCase {
+        const char* door;
+        const std::string& file;
+        std::vector<TColor> expected;
+    };
+    const TCase cases[] = {{"window", big, {kColorWhite, kColorBlack}},
+                           {"list", big, {kColorWhite, kColorBlack}},
+                           {"window", small, {kColorWhite, kColorBlack, 0x563412}},
+                           {"list", small, {kColorWhite, kColorBlack, 0x563412}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.door) + " " + c.file);
+        Tprog& prog = Window();
+        prog.show();
+        QWidget* target = &prog;
+        if (std::string(c.door) == "list")
+            target = Find<TAdvancedColorListBox>(prog, "ColorList")->viewport();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(c.file))});
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        // Shift: the source proposes a move.
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+        std::string message;
+        {
+            tktest::DialogScript script;
+            if (&c.file == &big)
+                script.Then(tktest::KeepMessage(message));
+            QCoreApplication::sendEvent(target, &drop);
+            EXPECT_TRUE(message.empty()) << "said while the drop waits for its answer";
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        EXPECT_EQ(ListColors(), c.expected);
+        if (&c.file == &big) {
+            EXPECT_NE(message.find("big.txt"), std::string::npos) << message;
+            EXPECT_NE(message.find("16 MiB"), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(PickerWindowTest, SaveAsOfAListTooLongToBeReadBackSaysWhy)
 {
     Tprog& prog = Window();
