@@ -64,6 +64,17 @@ std::vector<std::string> LocalFileNamesOf(const QMimeData* AData)
     return names;
 }
 
+bool AcceptFilesAsCopy(QDropEvent* AEvent)
+{
+    if (LocalFileNamesOf(AEvent->mimeData()).empty() || !(AEvent->possibleActions() & Qt::CopyAction)) {
+        AEvent->ignore();
+        return false;
+    }
+    AEvent->setDropAction(Qt::CopyAction);
+    AEvent->accept();
+    return true;
+}
+
 // --- Model ---
 
 TColorListModel::TColorListModel(QObject* AParent) : QAbstractListModel(AParent) {}
@@ -482,7 +493,9 @@ void TAdvancedColorListBox::startDrag(Qt::DropActions)
 
 void TAdvancedColorListBox::dragEnterEvent(QDragEnterEvent* AEvent)
 {
-    if (AEvent->source() == this ? ListDragOver() : !LocalFileNamesOf(AEvent->mimeData()).empty())
+    if (AEvent->source() != this)
+        AcceptFilesAsCopy(AEvent);
+    else if (ListDragOver())
         AEvent->acceptProposedAction();
     else
         AEvent->ignore();
@@ -490,7 +503,9 @@ void TAdvancedColorListBox::dragEnterEvent(QDragEnterEvent* AEvent)
 
 void TAdvancedColorListBox::dragMoveEvent(QDragMoveEvent* AEvent)
 {
-    if (AEvent->source() == this ? ListDragOver() : !LocalFileNamesOf(AEvent->mimeData()).empty())
+    if (AEvent->source() != this)
+        AcceptFilesAsCopy(AEvent);
+    else if (ListDragOver())
         AEvent->acceptProposedAction();
     else
         AEvent->ignore();
@@ -505,11 +520,7 @@ void TAdvancedColorListBox::dropEvent(QDropEvent* AEvent)
         AEvent->accept();
         return;
     }
-    const std::vector<std::string> names = LocalFileNamesOf(AEvent->mimeData());
-    if (names.empty()) {
-        AEvent->ignore();
+    if (!AcceptFilesAsCopy(AEvent))
         return;
-    }
-    AEvent->acceptProposedAction();
-    FireGuarded("colour list drop", OnDropFiles, this, names);
+    FireGuarded("colour list drop", OnDropFiles, this, LocalFileNamesOf(AEvent->mimeData()));
 }

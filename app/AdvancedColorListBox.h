@@ -33,6 +33,13 @@ class QMimeData;
 // are left out.
 std::vector<std::string> LocalFileNamesOf(const QMimeData* AData);
 
+class QDropEvent;
+
+// Takes a drag or drop of local files as a copy (the picker reads the files,
+// it never takes them): true when accepted; a drag of no local file, or from
+// a source that offers no copy, is ignored.
+bool AcceptFilesAsCopy(QDropEvent* AEvent);
+
 class TColorListModel : public QAbstractListModel {
     Q_OBJECT
 

@@ -770,7 +770,17 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
     save.LockTimeoutMs = ASave.LockTimeoutMs;
     save.MaxBytes = static_cast<uint64_t>(kMaxColorListFileSize);
     save.WhileWaiting = ASave.WhileWaiting;
+    std::vector<const TTakenColorList*> ours;
     save.Merge = [&](std::string& AText) {
+        // Taken files another window took meanwhile are in the file now.
+        std::vector<TColor> base = ABase.Colors;
+        ours.clear();
+        for (const TTakenColorList& taken : ASave.Taken) {
+            if (IsUnchangedKeptColorList(taken.File))
+                ours.push_back(&taken);
+            else
+                base.insert(base.end(), taken.Added.begin(), taken.Added.end());
+        }
         if (ASave.Path != ABase.Path || ColorListFileStamp(ASave.Path) != ABase.Stamp) {
             // Another window (or the user) wrote the file since this list was
             // read or written: its changes since then go into what the file
@@ -784,7 +794,7 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
             if (check.Loaded && ASave.Path == ABase.Path) {
                 std::vector<TColor> theirs;
                 ReadColorListText(check.Text, [&theirs](TColor AColor) { theirs.push_back(AColor); });
-                result.Colors = MergeColorLists(ABase.Colors, ASave.Colors, theirs, ASave.AllowDuplicates);
+                result.Colors = MergeColorLists(base, ASave.Colors, theirs, ASave.AllowDuplicates);
                 merged = true;
             }
         }
@@ -792,6 +802,10 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
         return std::string();
     };
     save.OnSaved = [&] {
+        // Still under the lock: no other window takes them meanwhile.
+        for (const TTakenColorList* taken : ours)
+            if (IsUnchangedKeptColorList(taken->File) && ::unlink(taken->File.Path.c_str()) == 0)
+                result.Removed.push_back(taken->File.Path);
         if (ASave.OnSaved)
             ASave.OnSaved(merged);
     };
@@ -828,13 +842,25 @@ std::vector<TKeptColorList> FindKeptColorLists(const std::string& AListPath)
     const std::vector<std::string> files = FindKeptFiles(folder.string(), names, lock.Held());
     std::vector<TKeptColorList> lists;
     for (const std::string& file : files) {
+        const std::string identity = KeptFileIdentity(file);
         TColorListFileCheck check = CheckColorListFile(file);
+        // Replaced while read: the next start reads it whole.
+        if (identity.empty() || KeptFileIdentity(file) != identity)
+            continue;
         // A temporary file cut short holds a part of a line at its end.
         const bool temporary = !IsKeptFileName(std::filesystem::path(file).filename().string(), names);
         if (check.Loaded &&
             (check.Problem == TColorListFileProblem::None ||
              (check.Problem == TColorListFileProblem::OtherLines && temporary)))
-            lists.push_back({file, std::move(check.Text)});
+            lists.push_back({file, std::move(check.Text), identity});
     }
     return lists;
+}
+
+bool IsUnchangedKeptColorList(const TKeptColorList& AKept)
+{
+    if (AKept.Identity.empty() || KeptFileIdentity(AKept.Path) != AKept.Identity)
+        return false;
+    const TColorListFileCheck check = CheckColorListFile(AKept.Path);
+    return check.Loaded && check.Text == AKept.Text && KeptFileIdentity(AKept.Path) == AKept.Identity;
 }

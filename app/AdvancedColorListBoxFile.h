@@ -186,6 +186,27 @@ struct TColorListBase {
     bool Holds(const std::vector<TColor>& AColors, const std::string& APath) const;
 };
 
+// A file that keeps colours a save could not: a colors-unsaved*.txt beside
+// the list, or the temporary file of a save that never ended.
+struct TKeptColorList {
+    std::string Path;
+    std::string Text;
+    // The very file read (KeptFileIdentity).
+    std::string Identity;
+};
+
+// True while AKept.Path is still the very file read into AKept, holding the
+// same text.
+bool IsUnchangedKeptColorList(const TKeptColorList& AKept);
+
+// A kept file whose colours a window took into its list, which no save of
+// the list holds yet.
+struct TTakenColorList {
+    TKeptColorList File;
+    // What the list took from it: its colours the list did not hold.
+    std::vector<TColor> Added;
+};
+
 struct TColorListSave {
     std::string Path;
     // The window's list.
@@ -197,6 +218,12 @@ struct TColorListSave {
     // Under the lock, once the file holds the list: AMerged when it holds the
     // merge with another window's changes rather than Colors.
     std::function<void(bool AMerged)> OnSaved;
+    // Kept files whose colours Colors holds. Each counts once, whoever
+    // takes it: under the lock, one still there unchanged is this list's to
+    // add, and is removed once the file holds the list; one gone or changed
+    // was taken (or written) by another window, whose colours the file
+    // already has, so they count in the base and are not added again.
+    std::vector<TTakenColorList> Taken;
 };
 
 struct TColorListSaveResult {
@@ -211,6 +238,8 @@ struct TColorListSaveResult {
     std::string Reason;
     // The list saved, or the one to keep elsewhere when it was not.
     std::vector<TColor> Colors;
+    // The taken files the save removed.
+    std::vector<std::string> Removed;
 
     bool Saved() const { return Status == TMergedSaveStatus::Saved; }
 };
@@ -220,13 +249,6 @@ struct TColorListSaveResult {
 // list's changes since ABase merged into it (MergeColorLists), a file that is
 // no colour list is refused, and the result replaces the file.
 TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TColorListSave& ASave);
-
-// A file that keeps colours a save could not: a colors-unsaved*.txt beside
-// the list, or the temporary file of a save that never ended.
-struct TKeptColorList {
-    std::string Path;
-    std::string Text;
-};
 
 // The kept files beside the list at AListPath that can be read, in the
 // order of FindKeptFiles (by number): colors-unsaved.txt and colors-unsaved-2.txt ... -99.txt where they

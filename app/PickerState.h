@@ -43,8 +43,9 @@ struct TPickerState {
     // run reach a file only when the user saves them. Empty when none.
     std::string RefusedColorsPath;
     // Kept files whose colours the start took into the list but could not
-    // save into colors.txt: removed once a save of the list succeeds.
-    std::vector<std::string> WaitingKeptColorFiles;
+    // save into colors.txt yet: the next save of the list settles them (see
+    // TColorListSave::Taken).
+    std::vector<TTakenColorList> TakenKeptColors;
 
     // The window's width before its minimum for longer values widened it,
     // 0 when it was not widened (or the user sized it since): shorter values

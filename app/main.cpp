@@ -88,6 +88,8 @@ int main(int argc, char** argv)
     InstallTestGeometry();
     InstallDesktopScreenSource();
     auto prog = std::make_unique<Tprog>();
+    // The dialogs that belong to the main window open over it.
+    SetMainForm(prog.get());
     prog->CreatePicking();
     if (prog->Program().ApplicationTerminated)
         return 0;
@@ -114,29 +116,16 @@ int main(int argc, char** argv)
         prog->show();
     }
     // A logout (SIGTERM, or the session manager's end), a lost terminal
-    // (SIGHUP) and Ctrl+C (SIGINT) close the window as the user would, so
-    // the exit save runs; a request while that save still waits for an
-    // answer (a message at exit shows) ends the run at once.
-    const auto closeAsAsked = [&prog] {
-        Guarded("a request to end", [&] {
-            if (prog->Program().SavingOnExit)
-                QCoreApplication::exit(0);
-            else
-                prog->Program().CloseProgram();
-        });
-    };
+    // (SIGHUP) and Ctrl+C (SIGINT) close the window on the path that never
+    // waits for another program nor asks: what cannot be saved at once is
+    // kept beside for the next start (see TZebProgObj::EndOnRequest).
+    const auto endAsAsked = [&prog] { Guarded("a request to end", [&] { prog->Program().EndOnRequest(); }); };
     TTerminationSignals endRequests;
-    endRequests.OnSignal = [&closeAsAsked](int) { closeAsAsked(); };
+    endRequests.OnSignal = [&endAsAsked](int) { endAsAsked(); };
     // The window closes within the request (the program ends only once the
-    // event loop runs again, after Qt answered the session manager); a
-    // session that lets nobody answer gets no message.
+    // event loop runs again, after Qt answered the session manager).
     QObject::connect(&app, &QGuiApplication::commitDataRequest, prog.get(),
-                     [&prog, &closeAsAsked](QSessionManager& AManager) {
-                         const bool unattended = prog->Program().Unattended;
-                         prog->Program().Unattended = unattended || !AManager.allowsInteraction();
-                         closeAsAsked();
-                         prog->Program().Unattended = unattended;
-                     });
+                     [&endAsAsked](QSessionManager&) { endAsAsked(); });
     gRunningWindow = prog.get();
     std::atexit(SaveWhenTheDisplayIsLost);
     const int result = app.exec();

@@ -574,6 +574,6 @@ void Tprog::FormCreate()
     // Loaded from colors.txt or not, this is the list the run started with;
     // colours the start took back but could not save into colors.txt are
     // not in it yet (closing saves them).
-    if (FState.WaitingKeptColorFiles.empty())
+    if (FState.TakenKeptColors.empty())
         KeepColorList();
 }

@@ -78,6 +78,10 @@ public:
     void farbfeldMouseDown(QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX, int AY);
     void AddColorToList(TColor AColor);
     void FormDropFiles(QObject* Sender, const std::vector<std::string>& AFileNames);
+    // Adds the colours of list files the user chose (File > Load, a drop),
+    // saying which ones are too large to be read; a drop's message shows
+    // once the drop was answered (AAfterwards).
+    void LoadColorListFiles(const std::vector<std::string>& AFileNames, bool AAfterwards);
     void AddRandomColor();
 
     const std::string& InitialDir() const { return FInitialDir; }

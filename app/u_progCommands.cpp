@@ -4,6 +4,8 @@
 
 #include "u_progParts.h"
 
+#include "QorScreenFit.h"
+
 #include "AdvancedColorListBox.h"
 #include "DialogRunner.h"
 #include "LanguageStrings.h"
@@ -316,6 +318,10 @@ void Tprog::FitMinimumSize()
     setMinimumSize(minimum);
     if (width() != target)
         resize(target, QMainWindow::height());
+    // A shown window that grew stays on its screen, as at its show (the
+    // fit moves it only where its frame went past the screen's edge).
+    if (isVisible())
+        FitWindowOntoScreen(*this);
 }
 
 void Tprog::m_closeClick(QObject*) { close(); }
@@ -376,9 +382,8 @@ void Tprog::BrowseToColors(QObject* Sender)
 
 void Tprog::m_colloadClick(QObject*)
 {
-    const std::optional<std::string> path = RunOpenDialog(OpenDialog());
-    if (path && ColorList->LoadListFile(*path, false) == TColorListFileResult::TooLarge)
-        ShowOKDialog(SP->GetProgName(), ColorListTooLargeText(*path), "OK");
+    if (const std::optional<std::string> path = RunOpenDialog(OpenDialog()))
+        LoadColorListFiles({*path}, false);
 }
 
 void Tprog::m_colsaveClick(QObject*)

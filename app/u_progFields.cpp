@@ -1,9 +1,13 @@
 #include "u_prog.h"
 
+#include "AdvancedColorListBox.h"
+#include "EventGuard.h"
 #include "QorBasic.h"
+#include "QorDialogs.h"
 #include "QtBridge.h"
 #include "ValueLineEdit.h"
 #include "ZebProgObj.h"
+#include "u_progParts.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -12,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <cmath>
 #include <random>
 
@@ -129,10 +134,28 @@ void Tprog::AddColorToList(TColor AColor)
 
 void Tprog::FormDropFiles(QObject*, const std::vector<std::string>& AFileNames)
 {
+    LoadColorListFiles(AFileNames, true);
+}
+
+void Tprog::LoadColorListFiles(const std::vector<std::string>& AFileNames, bool AAfterwards)
+{
     // In the order given; the list reads only regular files of a size a
-    // colour list can have, and skips the others (folders, pipes, huge files).
+    // colour list can have, and skips the others (folders, pipes). One too
+    // large for it is said, as the list stays as it was.
+    std::string refused;
     for (const std::string& name : AFileNames)
-        ColorList->LoadFromFile(name, false);
+        if (ColorList->LoadListFile(name, false) == TColorListFileResult::TooLarge)
+            refused += (refused.empty() ? "" : "\r\n") + ColorListTooLargeText(name);
+    if (refused.empty())
+        return;
+    if (!AAfterwards) {
+        ShowOKDialog(SP->GetProgName(), refused, "OK");
+        return;
+    }
+    // A drop's source waits until the drop was answered: said after it.
+    QTimer::singleShot(0, this, [this, refused] {
+        Guarded("color list message", [&] { ShowOKDialog(SP->GetProgName(), refused, "OK"); });
+    });
 }
 
 void Tprog::AddRandomColor()
@@ -146,23 +169,14 @@ void Tprog::AddRandomColor()
 
 // --- Drops on the window and its fields ---
 
-void Tprog::dragEnterEvent(QDragEnterEvent* AEvent)
-{
-    if (!LocalFileNamesOf(AEvent->mimeData()).empty())
-        AEvent->acceptProposedAction();
-}
+void Tprog::dragEnterEvent(QDragEnterEvent* AEvent) { AcceptFilesAsCopy(AEvent); }
 
-void Tprog::dragMoveEvent(QDragMoveEvent* AEvent)
-{
-    if (!LocalFileNamesOf(AEvent->mimeData()).empty())
-        AEvent->acceptProposedAction();
-}
+void Tprog::dragMoveEvent(QDragMoveEvent* AEvent) { AcceptFilesAsCopy(AEvent); }
 
 void Tprog::dropEvent(QDropEvent* AEvent)
 {
-    const std::vector<std::string> names = LocalFileNamesOf(AEvent->mimeData());
-    if (names.empty())
+    if (!AcceptFilesAsCopy(AEvent))
         return;
-    AEvent->acceptProposedAction();
+    const std::vector<std::string> names = LocalFileNamesOf(AEvent->mimeData());
     Guarded("drop", [&] { FormDropFiles(this, names); });
 }

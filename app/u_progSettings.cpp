@@ -424,13 +424,8 @@ bool Tprog::SaveColorListWithSettings()
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     std::vector<TColor> colors;
     const std::string problem = TrySaveColorListWithSettings(path, colors);
-    if (problem.empty()) {
-        // Colours the start took back while the file was locked are in it now.
-        for (const std::string& file : FState.WaitingKeptColorFiles)
-            ::unlink(file.c_str());
-        FState.WaitingKeptColorFiles.clear();
+    if (problem.empty())
         return true;
-    }
     // Said with the lock given back: another picker closing meanwhile saves.
     ColorListNotSaved(path, problem, colors);
     return false;
@@ -439,7 +434,7 @@ bool Tprog::SaveColorListWithSettings()
 std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::vector<TColor>& AColors, bool AWait)
 {
     const std::string& path = APath;
-    if (path.empty() || FState.KeptColors.Holds(ColorList->Colors(), path))
+    if (path.empty() || (FState.KeptColors.Holds(ColorList->Colors(), path) && FState.TakenKeptColors.empty()))
         return {};
     AColors = ColorList->Colors();
     if (!FState.RefusedColorsPath.empty() && path == FState.RefusedColorsPath) {
@@ -455,6 +450,7 @@ std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::v
     save.Path = path;
     save.Colors = AColors;
     save.AllowDuplicates = ColorList->AllowDuplicates();
+    save.Taken = FState.TakenKeptColors;
     save.LockTimeoutMs = AWait ? kColorListLockTimeoutMs : kTakeBackLockTimeoutMs;
     if (AWait)
         save.WhileWaiting = SP->WhileWaitingForLock(path);
@@ -466,8 +462,11 @@ std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::v
         KeepColorList();
     };
     const TColorListSaveResult saved = SaveColorListMerged(FState.KeptColors, save);
-    if (saved.Saved())
+    if (saved.Saved()) {
+        // The taken files are settled: removed, or another window's now.
+        FState.TakenKeptColors.clear();
         return {};
+    }
     AColors = saved.Colors;
     // The holder as far as it is known: another picker, or another program
     // by the name it wrote into the lock file.
@@ -574,25 +573,25 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
     // added, in its order.
     const std::vector<TColor>& listed = ColorList->Colors();
     std::unordered_set<TColor> known(listed.begin(), listed.end());
-    for (const TKeptColorList& kept : FindKeptColorLists(APath)) {
+    for (TKeptColorList& kept : FindKeptColorLists(APath)) {
+        TTakenColorList file;
         ReadColorListText(kept.Text, [&](TColor AColor) {
-            if (known.insert(AColor).second)
+            if (known.insert(AColor).second) {
                 ColorList->AddColor(AColor);
+                file.Added.push_back(AColor);
+            }
         });
         taken.push_back(kept.Path);
+        file.File = std::move(kept);
+        FState.TakenKeptColors.push_back(std::move(file));
     }
     if (taken.empty())
         return;
-    // The files go only once colors.txt holds their colours. The start
-    // does not wait for a stuck picker that holds the file: until a later
-    // save of the list (at closing) succeeds, the files stay.
+    // The files go only once colors.txt holds their colours, under its
+    // lock. The start does not wait for a stuck picker that holds the file:
+    // until a later save of the list (at closing) succeeds, the files stay.
     std::vector<TColor> colors;
     const std::string problem = TrySaveColorListWithSettings(APath, colors, false);
-    if (problem.empty())
-        for (const std::string& file : taken)
-            ::unlink(file.c_str());
-    else
-        FState.WaitingKeptColorFiles = taken;
     // One file a line: the message does not wrap.
     std::string list;
     for (const std::string& file : taken) {

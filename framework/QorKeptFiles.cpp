@@ -179,3 +179,12 @@ std::vector<std::string> FindKeptFiles(const std::string& AFolder, const TKeptFi
               [&rank](const std::string& A, const std::string& B) { return rank(A) < rank(B); });
     return files;
 }
+
+std::string KeptFileIdentity(const std::string& APath)
+{
+    struct stat info {};
+    if (APath.empty() || ::lstat(APath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
+        ":" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+}

@@ -43,3 +43,10 @@ bool IsSaveTemporaryName(const std::string& AName, const TKeptFileNames& ANames)
 // temporaries only while no keeper writes (the keepers' lock is free).
 std::vector<std::string> FindKeptFiles(const std::string& AFolder, const TKeptFileNames& ANames,
                                        bool AWithTemporaries);
+
+// What tells the very file at APath from another one put under its name
+// later: its device, inode, size and last change in nanoseconds; empty when
+// there is none. A window that took a kept file removes it only while this
+// is what it was when taken (and the file holds what it read): a file kept
+// later under the same name is another window's.
+std::string KeptFileIdentity(const std::string& APath);

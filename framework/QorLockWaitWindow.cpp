@@ -7,6 +7,7 @@
 #include "QtBridge.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -52,7 +53,12 @@ private:
     void Show()
     {
         FShown = true;
-        FWindow = new QWidget(FOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        // A dialog, never run modally here: Escape and the window's close
+        // reject it, Return presses its default button; each of them is
+        // "Stop waiting", so the window never goes while the wait goes on.
+        auto* dialog = new QDialog(FOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                               Qt::CustomizeWindowHint);
+        FWindow = dialog;
         FWindow->setObjectName(QStringLiteral("LockWait"));
         FWindow->setWindowTitle(FOwner->windowTitle());
         auto* layout = new QVBoxLayout(FWindow);
@@ -79,7 +85,9 @@ private:
         auto* stop = new QPushButton(Utf8ToQString(FTexts.StopWaiting), FWindow);
         stop->setObjectName(QStringLiteral("bt_stopwaiting"));
         layout->addWidget(stop, 0, Qt::AlignHCenter);
+        stop->setDefault(true);
         QObject::connect(stop, &QPushButton::clicked, FWindow, [this] { FStopped = true; });
+        QObject::connect(dialog, &QDialog::rejected, FWindow, [this] { FStopped = true; });
         // The other windows (a settings window whose save waits) take no
         // input either: no second save starts inside this one's wait.
         FWindow->setWindowModality(Qt::ApplicationModal);

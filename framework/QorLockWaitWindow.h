@@ -21,7 +21,9 @@ struct TLockWaitTexts {
 // The poll for TFileLock's wait (TMergedSave::WhileWaiting) on APath: false
 // once the user chose to stop waiting. The window shows from the first poll
 // 300 ms after this call, as a child of AOwner ("LockWait", its text
-// "la_text", its button "bt_stopwaiting"), and goes, with the owner enabled
-// again, once the poll is destroyed. AUnattended: polls only say go on.
+// "la_text", its button "bt_stopwaiting", the default one), and goes, with
+// the owner enabled again, once the poll is destroyed. Escape, Return and
+// the window's close stop the wait as the button does. AUnattended: polls
+// only say go on.
 std::function<bool()> LockWaitPoll(QWidget& AOwner, const std::string& APath, const TLockWaitTexts& ATexts,
                                    bool AUnattended);

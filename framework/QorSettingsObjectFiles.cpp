@@ -48,6 +48,11 @@ constexpr const char* kRefusedFileKept = "The file is kept as it is; the setting
 constexpr const char* kProfileNameNotPlain =
     "a profile name is a plain file name, without \"/\", not \".\" or \"..\", and without control characters.";
 constexpr const char* kProfileNameIsStart = "this name belongs to the start settings.";
+constexpr const char* kProfileNameTooLong = "this name is too long for a file name.";
+// The most bytes a file name takes; a profile's lock file (".<name>.<ext>.lock")
+// is the longest name it makes.
+constexpr size_t kMaxFileNameBytes = 255;
+constexpr size_t kLockNameExtra = 6;
 
 // A name as it may be shown: control characters as "?".
 std::string DisplayName(const std::string& AName)
@@ -676,6 +681,9 @@ void TSettingsObj::SaveProfileClick()
                     TSettingsMessageKind::Error);
     else if (AsciiUpperCase(name) == "START")
         MessageText(kTextError, LanguageStrings[kTextFileNotCreated] + "\n" + name + ": " + kProfileNameIsStart,
+                    TSettingsMessageKind::Error);
+    else if (name.size() + 1 + FProgFileExtSettings.size() + kLockNameExtra > kMaxFileNameBytes)
+        MessageText(kTextError, LanguageStrings[kTextFileNotCreated] + "\n" + name + ": " + kProfileNameTooLong,
                     TSettingsMessageKind::Error);
     else
         SaveSettings(SaveMode(), name + "." + FProgFileExtSettings, true);

@@ -213,7 +213,9 @@ bool TSystemIntegrationAutostartDialog::ForAllUsers() const { return FAllUsers->
 void ShowAutostartDialog(const std::string& AProgName, const std::string& AProgramPath, int32_t AOptions,
                          int32_t AMethod)
 {
-    TSystemIntegrationAutostartDialog dialog(AProgName, AMethod, AOptions, AProgramPath, GetMainForm());
+    // A window of its own (the settings window that opened it is modal),
+    // centred over the main window.
+    TSystemIntegrationAutostartDialog dialog(AProgName, AMethod, AOptions, AProgramPath);
     CenterOnMainForm(dialog);
     if (RunModalDialog(dialog) != kModalOK)
         return;
@@ -389,7 +391,7 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QObject* Sen
 void ShowFileAssociationsDialog(const std::string& AProgName, const std::string& AProgramPath,
                                 const TKeyValueArrayObj& AFileTypes)
 {
-    TSystemIntegrationFileAssociationsDialog dialog(AProgName, AFileTypes, AProgramPath, GetMainForm());
+    TSystemIntegrationFileAssociationsDialog dialog(AProgName, AFileTypes, AProgramPath);
     CenterOnMainForm(dialog);
     RunModalDialog(dialog);
 }

@@ -34,6 +34,7 @@
 #include "SprConsts.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -478,6 +479,18 @@ public:
     // included), also when it would hide to the tray: for a request to end
     // from outside (the tray's exit item, a signal, the session's end).
     void CloseProgram();
+    // A request to end from outside (a signal, the session's end): the
+    // window closes on the path that never waits for another program nor
+    // asks. Nothing is shown (Unattended), and a save that finds its file
+    // locked waits kEndRequestLockWaitMs at most (another window's save
+    // takes milliseconds) and then keeps what it would have written beside
+    // the file for the next start. A request while the exit save already
+    // runs (a wait window or a message at exit shows) ends that wait and the
+    // run at once.
+    void EndOnRequest();
+    static constexpr int kEndRequestLockWaitMs = 1000;
+    // Set by EndOnRequest.
+    bool EndRequested = false;
     // The save on exit when the program ends without its window being closed
     // and with nobody to answer (the display went away): Unattended is set,
     // so nothing of it waits for the user; what it would say goes to the
@@ -492,7 +505,8 @@ public:
     // files, a host's own files): the poll of the wait, which keeps the
     // program answering and shows the wait window over the main window (see
     // QorLockWaitWindow.h), in the words of LockWaitTexts. Only sleeps
-    // without a main window; only waits while Unattended.
+    // without a main window; only waits while Unattended; stops once an end
+    // request is kEndRequestLockWaitMs old.
     std::function<bool()> WhileWaitingForLock(const std::string& APath);
     TLockWaitTexts LockWaitTexts;
     void ShowSplashScreen();
@@ -559,6 +573,8 @@ private:
     bool FTrayWindowStateHook = false;
     // SaveUnattended ran: the settings were saved for this run.
     bool FSavedUnattended = false;
+    // Since EndOnRequest.
+    QElapsedTimer FEndRequestedSince;
     // AutoMaximize maximised the window and the user has not restored it
     // since; FNormalPlace is its frame's corner and client size before.
     bool FMaximizedByProgram = false;

@@ -396,12 +396,31 @@ void TZebProgObj::SaveUnattended()
     SavingOnExit = false;
 }
 
+void TZebProgObj::EndOnRequest()
+{
+    if (!EndRequested)
+        FEndRequestedSince.start();
+    EndRequested = true;
+    Unattended = true;
+    // The exit save runs already (its wait polls, or a message at exit
+    // shows): the wait stops at its next poll, and every loop ends.
+    if (SavingOnExit)
+        QCoreApplication::exit(0);
+    else
+        CloseProgram();
+}
+
 std::function<bool()> TZebProgObj::WhileWaitingForLock(const std::string& APath)
 {
     QWidget* form = OwnerForm();
-    if (!form)
-        return {};
-    return LockWaitPoll(*form, APath, LockWaitTexts, Unattended);
+    std::function<bool()> poll = form ? LockWaitPoll(*form, APath, LockWaitTexts, Unattended) : nullptr;
+    // An end request never waits long for another program, also when it
+    // comes while the wait runs.
+    return [self = QPointer<TZebProgObj>(this), poll = std::move(poll)] {
+        if (self && self->EndRequested && self->FEndRequestedSince.elapsed() >= kEndRequestLockWaitMs)
+            return false;
+        return poll ? poll() : true;
+    };
 }
 
 void TZebProgObj::UseProgramPictureAsIcon()

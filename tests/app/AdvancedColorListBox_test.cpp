@@ -131,6 +131,75 @@ TEST(ColorListFile, EveryWriterSavesOnlyWhatTheReaderLoadsAgain)
     }
 }
 
+// A kept file a list took counts once, whoever saves it: still there as it
+// was taken, its colours are the list's to add and the save removes it; taken
+// by another window meanwhile (its colours are in colors.txt), they are not
+// added again; a file kept later under its name, or changed since, stays.
+TEST(ColorListFile, TakenKeptFilesCountOnceAndOnlyTheVeryFileIsRemoved)
+{
+    enum class TMeanwhile { Nothing, TakenByAnother, KeptAgainUnderItsName, Changed };
+    struct TCase {
+        const char* name;
+        TMeanwhile meanwhile;
+        std::string expected; // colors.txt after the save
+        bool keptStays;
+    };
+    const TCase cases[] = {
+        {"nothing", TMeanwhile::Nothing, "#FFFFFF\r\n#123456\r\n", false},
+        {"taken by another", TMeanwhile::TakenByAnother, "#FFFFFF\r\n#123456\r\n", false},
+        {"kept again under its name", TMeanwhile::KeptAgainUnderItsName, "#FFFFFF\r\n#123456\r\n",
+         true},
+        {"changed", TMeanwhile::Changed, "#FFFFFF\r\n#123456\r\n", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("colors.txt");
+        const std::string kept = dir.file("colors-unsaved.txt");
+        WriteFileBytes(path, "#FFFFFF\r\n");
+        WriteFileBytes(kept, "#123456\r\n");
+        TColorListBase base;
+        base.Keep({0xFFFFFF}, path);
+        const std::vector<TKeptColorList> found = FindKeptColorLists(path);
+        ASSERT_EQ(found.size(), 1u);
+        TColorListSave save;
+        save.Path = path;
+        save.AllowDuplicates = true;
+        save.Colors = {0xFFFFFF, 0x563412};
+        save.Taken = {{found[0], {0x563412}}};
+        switch (c.meanwhile) {
+        case TMeanwhile::Nothing:
+            break;
+        case TMeanwhile::TakenByAnother:
+            WriteFileBytes(path + ".new", "#FFFFFF\r\n#123456\r\n");
+            std::filesystem::rename(path + ".new", path);
+            std::filesystem::remove(kept);
+            break;
+        case TMeanwhile::KeptAgainUnderItsName:
+            WriteFileBytes(path + ".new", "#FFFFFF\r\n#123456\r\n");
+            std::filesystem::rename(path + ".new", path);
+            std::filesystem::remove(kept);
+            ASSERT_EQ(KeepColorListBeside({0xFFFFFF, 0x563412, 0xEFCDAB}, dir.str()), kept);
+            break;
+        case TMeanwhile::Changed:
+            WriteFileBytes(kept, "#123456\r\n#ABCDEF\r\n");
+            break;
+        }
+        const std::string keptBefore = std::filesystem::exists(kept) ? ReadFileBytes(kept) : "";
+        const TColorListSaveResult result = SaveColorListMerged(base, save);
+        ASSERT_TRUE(result.Saved()) << result.Reason;
+        const std::string written = ReadFileBytes(path);
+        EXPECT_EQ(written.substr(0, c.expected.size()), c.expected);
+        EXPECT_EQ(std::count(written.begin(), written.end(), '#'), std::count(c.expected.begin(), c.expected.end(), '#'))
+            << written;
+        EXPECT_EQ(std::filesystem::exists(kept), c.keptStays);
+        if (c.keptStays)
+            EXPECT_EQ(ReadFileBytes(kept), keptBefore);
+        EXPECT_EQ(result.Removed, c.meanwhile == TMeanwhile::Nothing ? std::vector<std::string>{kept}
+                                                                     : std::vector<std::string>{});
+    }
+}
+
 TEST(ColorListFile, ReaderTakesOnlyLinesOfSixHexDigits)
 {
     struct Case {

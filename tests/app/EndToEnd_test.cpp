@@ -1600,6 +1600,7 @@ protected:
         EndToEndProgram::TearDown();
         for (TPicker& picker : FPickers)
             StopChild(picker.pid);
+        ReleaseLocks();
         if (!FMounted.empty())
             tktest::RunCommand("umount -l " + tktest::ShellQuote(FMounted));
     }
@@ -1731,8 +1732,38 @@ protected:
         return {};
     }
 
+    // Another program takes the lock of AFile, as flock(1) in a shell does,
+    // and holds it until ReleaseLocks.
+    void HoldLockElsewhere(const std::string& AFile)
+    {
+        ASSERT_TRUE(tktest::HaveTool("flock")) << "flock is missing: run scripts/install-deps.sh";
+        fs::create_directories(fs::path(AFile).parent_path());
+        const pid_t holder = Spawn({"flock", "--no-fork", TFileLock::LockPathOf(AFile), "sleep", "600"}, {});
+        ASSERT_GT(holder, 0);
+        FLockHolders.push_back(holder);
+        ASSERT_TRUE(WaitFor([&] { return !TFileLock(AFile, 0).Held(); }, 10s)) << "flock did not take the lock";
+    }
+    void ReleaseLocks()
+    {
+        for (pid_t& holder : FLockHolders)
+            StopChild(holder);
+        FLockHolders.clear();
+    }
+    // True when a picker showed a window with one of the buttons in a block
+    // written after AAfter blocks.
+    static bool ShowedAny(const TPicker& APicker, size_t AAfter, std::initializer_list<const char*> AButtons)
+    {
+        const std::vector<TBlock> blocks = Blocks(APicker.geometry);
+        for (size_t i = AAfter; i < blocks.size(); ++i)
+            for (const char* button : AButtons)
+                if (blocks[i].items.count(button))
+                    return true;
+        return false;
+    }
+
     // A deque: a picker started later leaves the earlier ones where they are.
     std::deque<TPicker> FPickers;
+    std::vector<pid_t> FLockHolders;
     std::string FMounted;
 };
 
@@ -1992,6 +2023,44 @@ TEST_F(EndToEndPickers, EndSignalsSaveAsClosingDoes)
     }
 }
 
+// A logout (SIGTERM) while another program holds the colour list's lock:
+// the picker neither waits for it nor asks; it ends at once with its colours
+// kept beside colors.txt, and the next start takes them back, each once.
+TEST_F(EndToEndPickers, EndRequestBesideAHeldLockEndsAtOnceAndKeepsTheColours)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    TPicker& picker = StartPicker();
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+    std::string picked;
+    for (const TPatch& patch : kThreePatches) {
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, patch));
+        picked += HexOf(patch.rgb) + "\r\n";
+    }
+    ASSERT_NO_FATAL_FAILURE(HoldLockElsewhere(ColorsPath()));
+    const size_t before = Blocks(picker.geometry).size();
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(picker.pid, SIGTERM), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 6s) << "the end waited for the lock";
+    EXPECT_FALSE(ShowedAny(picker, before, {"bt_ok", "bt_yes", "bt_stopwaiting"})) << "the end showed a window";
+    const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+    EXPECT_EQ(tktest::ReadFileBytes(kept), "#FFFFFF\r\n#000000\r\n" + picked);
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n");
+    // The settings were saved as ever (their lock was free).
+    EXPECT_NE(tktest::ReadFileBytes(StartPath()).find("colorlist=1"), std::string::npos);
+
+    ReleaseLocks();
+    FPickers.clear();
+    TPicker& next = StartPicker(0, 1);
+    const auto message = MessageOf(next);
+    ASSERT_TRUE(message) << "the next start said nothing";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find(kept), std::string::npos) << ItemOf(*message, "la_text").text;
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n" + picked);
+    EXPECT_FALSE(fs::exists(kept));
+    Click(ItemOf(*message, "bt_ok"));
+}
+
 // The X server goes away under a picker: what closing would save is saved
 // before the program ends.
 TEST_F(EndToEndPickers, LostDisplaySavesWhatClosingWould)
@@ -2094,6 +2163,66 @@ TEST_F(EndToEndPickers, NextStartTakesKeptColoursBack)
     ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
     ASSERT_NO_FATAL_FAILURE(Close(picker));
     EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), expected);
+}
+
+// Kept colours are taken by the very file, not by its name. B starts while
+// another program holds colors.txt's lock: it takes colors-unsaved.txt into
+// its list and leaves the file. C starts once the lock is free, takes the
+// same file, saves it into colors.txt and removes it. D closes while the
+// lock is held again and keeps its own list under the same free name. When
+// B closes at last, the colour it took counts once, and D's file, which B
+// never took, stays for the next start.
+TEST_F(EndToEndPickers, KeptColoursCountOnceAndAFileKeptLaterUnderTheirNameStays)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+    tktest::WriteFileBytes(kept, "#123456\r\n");
+    const auto dismissMessage = [&](TPicker& APicker, const char* AWhat) {
+        const auto message = MessageOf(APicker);
+        ASSERT_TRUE(message) << AWhat << " said nothing";
+        EXPECT_NE(ItemOf(*message, "la_text").text.find(kept), std::string::npos) << ItemOf(*message, "la_text").text;
+        Click(ItemOf(*message, "bt_ok"));
+        ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == FPickers.size(); })) << "the message stayed";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(HoldLockElsewhere(ColorsPath()));
+    TPicker& b = StartPicker(0, 1);
+    ASSERT_NO_FATAL_FAILURE(dismissMessage(b, "B's start"));
+    EXPECT_EQ(tktest::ReadFileBytes(kept), "#123456\r\n");
+    ReleaseLocks();
+
+    TPicker& c = StartPicker(0, 1);
+    ASSERT_NO_FATAL_FAILURE(dismissMessage(c, "C's start"));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    EXPECT_FALSE(fs::exists(kept));
+    ASSERT_NO_FATAL_FAILURE(Close(c));
+
+    // D adds a colour (Ctrl+R, a random one) and closes beside a held lock:
+    // it stops waiting, and its list goes beside under the free name.
+    ASSERT_NO_FATAL_FAILURE(HoldLockElsewhere(ColorsPath()));
+    TPicker& d = StartPicker();
+    Xdotool("windowfocus --sync " + MainWindowOf(d));
+    Key("ctrl+r");
+    size_t before = Blocks(d.geometry).size();
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(d));
+    FGeometry = d.geometry;
+    const auto wait = WaitForBlockWith("bt_stopwaiting", before);
+    ASSERT_TRUE(wait) << "D's close showed no wait";
+    before = Blocks(d.geometry).size();
+    Click(ItemOf(*wait, "bt_stopwaiting"));
+    const auto said = MessageOf(d, before);
+    ASSERT_TRUE(said) << "D's close said nothing";
+    EXPECT_NE(ItemOf(*said, "la_text").text.find(kept), std::string::npos) << ItemOf(*said, "la_text").text;
+    Click(ItemOf(*said, "bt_ok"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(d));
+    const std::string dsList = tktest::ReadFileBytes(kept);
+    ASSERT_EQ(dsList.size(), 4 * 9u) << dsList;
+    ReleaseLocks();
+
+    ASSERT_NO_FATAL_FAILURE(Close(b));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    EXPECT_EQ(tktest::ReadFileBytes(kept), dsList) << "B removed a file it never took";
 }
 
 // An earlier run kept settings and colours beside start.xjs and colors.txt,
@@ -2202,9 +2331,10 @@ TEST_F(EndToEndPickers, TwoPickersWithoutASettingsFolderKeepBothColours)
             << HexOf(kThreePatches[i].rgb) << " lost: " << colors;
 }
 
-// A picker whose replacing of start.xjs is held up past the lock's wait:
-// another picker's changed setting is not written without the lock, and not
-// lost when the first one's save lands: it is kept beside start.xjs, said,
+// A picker whose replacing of start.xjs is held up: another picker, ended
+// by a logout meanwhile, does not wait for it; its changed setting is not
+// written without the lock, and not lost when the first one's save lands: it
+// is kept beside start.xjs, without a word (nobody may be there to answer),
 // and taken into it by the next start, which says so.
 TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
 {
@@ -2221,16 +2351,9 @@ TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
     const size_t before = Blocks(other.geometry).size();
     ASSERT_EQ(kill(other.pid, SIGTERM), 0);
     const std::string kept = (UserFolder() / "start-unsaved.xjs").string();
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(kept); }, 40s))
-        << "the change was not kept beside: " << tktest::ReadFileBytes(StartPath());
-    const auto said = MessageOf(other, before);
-    ASSERT_TRUE(said) << "the settings not saved were not said";
-    EXPECT_NE(ItemOf(*said, "la_text").text.find(kept), std::string::npos) << ItemOf(*said, "la_text").text;
-    // The holder named as the wait window named it.
-    EXPECT_NE(ItemOf(*said, "la_text").text.find("another Tinkola window kept it locked"), std::string::npos)
-        << ItemOf(*said, "la_text").text;
-    Click(ItemOf(*said, "bt_ok"));
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(other));
+    EXPECT_TRUE(fs::exists(kept)) << "the change was not kept beside: " << tktest::ReadFileBytes(StartPath());
+    EXPECT_FALSE(ShowedAny(other, before, {"bt_ok", "bt_stopwaiting"})) << "the end showed a window";
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(stalled));
     EXPECT_NE(tktest::ReadFileBytes(kept).find("copyunits=0\r\n"), std::string::npos) << tktest::ReadFileBytes(kept);
     EXPECT_EQ(tktest::ReadFileBytes(StartPath()).find("copyunits=0"), std::string::npos)
@@ -3113,6 +3236,38 @@ TEST_P(EndToEndScreenFit, ExitQuestionOnAFullFolderLiesWithinTheScreen)
     int status = -1;
     EXPECT_TRUE(WaitForExit(FProgram, 15s, &status)) << "the program did not end";
     FProgram = -1;
+}
+
+// The main window in the screen's top left corner and on its right half:
+// the dialogs that belong to it (an input dialog, a question) open over it,
+// as far as the screen lets them (where it starts centred, over it and over
+// the screen are one place). Scaled up, the window fills the screen: one
+// place and one dialog say enough there.
+TEST_P(EndToEndScreenFit, DialogsOverAMainWindowInACornerOrAtTheRightHalf)
+{
+    const int width = GetParam().width / FScale;
+    std::vector<std::pair<const char*, std::string>> places = {{"corner", "[windowsize]\r\ntop=0\r\nleft=0\r\n"}};
+    std::vector<std::pair<const char*, const char*>> buttons = {{"bt_save_save_profile", "Save as Profile"}};
+    if (FScale == 1) {
+        places.push_back({"right half", "[windowsize]\r\ntop=0\r\nleft=" + std::to_string(width * 2 / 3) + "\r\n"});
+        buttons.push_back({"bt_save_delete", "Delete"});
+    }
+    for (const auto& [place, settings] : places) {
+        SCOPED_TRACE(place);
+        WriteStartSettings(settings);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ExpectRow(std::string("main window, ") + place, 1);
+        for (const auto& [button, row] : buttons) {
+            const auto page = OpenSettingsPage("m_settings_save", "tab_save");
+            ASSERT_FALSE(page.empty());
+            ClickOnServer(OnServer(page, "SettingsWindow", button));
+            ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 3; }, 20s)) << button << " opened nothing";
+            ExpectRow(std::string(row) + ", main window at the " + place, 3, TOver::Main);
+            CloseWith("Escape", 2);
+            CloseWith("Escape", 1);
+        }
+        StopChild(FProgram);
+    }
 }
 
 // Two pickers, the first stuck in its save: the second's lock-wait window,

@@ -23,6 +23,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
@@ -289,6 +291,47 @@ TEST_F(PickerWindowTest, AWindowWidenedForLongerValuesNarrowsAgain)
     QApplication::processEvents();
     EXPECT_LT(prog.width(), wide);
     EXPECT_EQ(prog.width(), prog.minimumWidth());
+}
+
+// A setting that widens the window, changed while it stands against the
+// right edge of its screen: the window stays on the screen, moved left by no
+// more than it grew. One that stands where the wider window still fits is
+// not moved.
+TEST_F(PickerWindowTest, AWindowASettingWidensStaysOnItsScreen)
+{
+    struct TDoor {
+        const char* name;
+        int32_t TPickerSettingIds::*setting;
+        const char* value;
+        int32_t number;
+    };
+    const TDoor doors[] = {{"decimal places", &TPickerSettingIds::DecimalPlaces, "9", 9},
+                           {"list format", &TPickerSettingIds::ColorListFormat, "XYZ", 0}};
+    for (const TDoor& door : doors) {
+        for (const bool atTheEdge : {true, false}) {
+            SCOPED_TRACE(std::string(door.name) + (atTheEdge ? ", at the right edge" : ", at the left"));
+            Tprog& prog = Window();
+            prog.show();
+            prog.resize(prog.minimumSize());
+            QApplication::processEvents();
+            const QRect screen = prog.screen()->availableGeometry();
+            const QPoint place(atTheEdge ? screen.right() + 1 - prog.frameGeometry().width() : screen.left(),
+                               screen.top() + 10);
+            prog.move(place);
+            QApplication::processEvents();
+            const int narrow = prog.frameGeometry().width();
+            // As the settings window reports the change.
+            prog.Program().Settings().OnCustomControlChange(prog.State().SettingIDs.*door.setting, door.value,
+                                                            door.number);
+            QApplication::processEvents();
+            const QRect frame = prog.frameGeometry();
+            ASSERT_GT(frame.width(), narrow) << "the setting did not widen the window";
+            EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                << frame.height() << " on " << screen.width() << "x" << screen.height();
+            EXPECT_EQ(frame.x(), atTheEdge ? place.x() - (frame.width() - narrow) : place.x());
+            EXPECT_EQ(frame.y(), place.y());
+        }
+    }
 }
 
 // After a load the colour list needs no sideways scroll bar, and an item's
@@ -835,6 +878,61 @@ TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
 
 // A list grown past what a load reads back is not written by Save As, and
 // the message says why; a file already standing there keeps its colours.
+// Files dropped on the window and on the list, as a file manager drops them
+// asking for a move: the picker answers Copy (it reads the files, it never
+// takes them); a list too large to be read is said as File > Load says it,
+// once the drop was answered, and the list stays as it was.
+TEST_F(PickerWindowTest, DroppedListFilesAreCopiedAndOneTooLargeIsSaid)
+{
+    const std::string big = CurrentFolder() + "big.txt";
+    MakeOversizedListFile(big);
+    const std::string small = CurrentFolder() + "small.txt";
+    tktest::WriteFileBytes(small, "#123456\r\n");
+    struct TCase {
+        const char* door;
+        const std::string& file;
+        std::vector<TColor> expected;
+    };
+    const TCase cases[] = {{"window", big, {kColorWhite, kColorBlack}},
+                           {"list", big, {kColorWhite, kColorBlack}},
+                           {"window", small, {kColorWhite, kColorBlack, 0x563412}},
+                           {"list", small, {kColorWhite, kColorBlack, 0x563412}}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.door) + " " + c.file);
+        Tprog& prog = Window();
+        prog.show();
+        QWidget* target = &prog;
+        if (std::string(c.door) == "list")
+            target = Find<TAdvancedColorListBox>(prog, "ColorList")->viewport();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(c.file))});
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        // Shift: the source proposes a move.
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+        std::string message;
+        {
+            tktest::DialogScript script;
+            if (&c.file == &big)
+                script.Then(tktest::KeepMessage(message));
+            QCoreApplication::sendEvent(target, &drop);
+            EXPECT_TRUE(message.empty()) << "said while the drop waits for its answer";
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        EXPECT_EQ(ListColors(), c.expected);
+        if (&c.file == &big) {
+            EXPECT_NE(message.find("big.txt"), std::string::npos) << message;
+            EXPECT_NE(message.find("16 MiB"), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(PickerWindowTest, SaveAsOfAListTooLongToBeReadBackSaysWhy)
 {
     Tprog& prog = Window();

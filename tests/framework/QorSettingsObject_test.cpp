@@ -934,6 +934,21 @@ TEST_F(SettingsObject, SavePageActions)
             << recorder.FreeTexts[0];
     }
     EXPECT_EQ(profileChanges, 6);
+    // A name whose files (the lock file is the longest) would pass the file
+    // system's bound is said to be too long before anything is tried; the
+    // longest that fits is saved.
+    const std::string longest(255 - std::string(".xjs").size() - std::string("..lock").size(), 'p');
+    recorder.Messages.clear();
+    recorder.FreeTexts.clear();
+    recorder.LineAnswer = longest + "p";
+    settings.SaveProfileClick();
+    ASSERT_EQ(recorder.FreeTexts.size(), 1u);
+    EXPECT_NE(recorder.FreeTexts[0].find(longest + "p: this name is too long"), std::string::npos)
+        << recorder.FreeTexts[0];
+    recorder.LineAnswer = longest;
+    settings.SaveProfileClick();
+    EXPECT_TRUE(fs::is_regular_file(UserFolder() + longest + ".xjs"));
+    fs::remove(UserFolder() + longest + ".xjs");
     EXPECT_FALSE(fs::exists(UserFolder() + "a"));
     EXPECT_FALSE(fs::exists(UserFolder() + "../outside.xjs"));
     EXPECT_EQ(settings.GetProfileNames(true, true), TStrArray{"mine"});
@@ -977,18 +992,18 @@ TEST_F(SettingsObject, SavePageActions)
     EXPECT_EQ(recorder.Questions, (std::vector<std::pair<int32_t, std::string>>{
                                       {687, LanguageStrings[688]}, {687, LanguageStrings[688] + " " + LanguageStrings[39]}}));
     EXPECT_TRUE(recorder.Messages.empty());
-    EXPECT_EQ(profileChanges, 6);
+    EXPECT_EQ(profileChanges, 8);
     // Yes: the per-user folder goes, the program folder stays.
     recorder.YesAnswer = true;
     settings.DeleteClick();
     EXPECT_FALSE(fs::exists(UserFolder()));
     EXPECT_TRUE(fs::exists(ProgramFolder() + "start.xjs"));
-    EXPECT_EQ(profileChanges, 7);
+    EXPECT_EQ(profileChanges, 9);
     settings.DeleteClick(); // nothing stored: still a success
     settings.ProgName = "";
     settings.DeleteClick();
     EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kDeleted, kDeleted, kNotDeleted}));
-    EXPECT_EQ(profileChanges, 8);
+    EXPECT_EQ(profileChanges, 10);
     EXPECT_TRUE(fs::is_directory(FConfig.str() + "/Vendaro Media"));
 }
 

@@ -335,16 +335,23 @@ TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
     // The window names whom it waits for as far as the lock file tells: a
     // window of this program, another program by its name, or another
     // program when the holder wrote nothing.
+    // Each way a user stops the wait: the button, Escape and Return on the
+    // focused button, the window manager's close.
+    enum class TStop { Click, Escape, Return, Close };
     struct Case {
         const char* name;
         bool atExit;
         std::string holderName; // written into the lock file, with a live process
         std::string waitingFor;
+        TStop stop = TStop::Click;
     };
     const std::string ours = program_invocation_short_name;
     for (const Case& c : {Case{"exit save", true, "", "another program that saves"},
                           Case{"settings window", false, ours, "another window of the program"},
-                          Case{"exit save, a named program", true, "vim", "another program that saves"}}) {
+                          Case{"exit save, a named program", true, "vim", "another program that saves"},
+                          Case{"Escape", false, ours, "another window of the program", TStop::Escape},
+                          Case{"Return", false, ours, "another window of the program", TStop::Return},
+                          Case{"closed", false, ours, "another window of the program", TStop::Close}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         prog->SplashScreenAutoShow = false;
@@ -389,7 +396,16 @@ TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
             // Some more ticks with the window up, then the user stops waiting.
             if (ticks >= ticksWhenShown + 5) {
                 watcher.stop();
-                QTest::mouseClick(window->findChild<QPushButton*>("bt_stopwaiting"), Qt::LeftButton);
+                auto* button = window->findChild<QPushButton*>("bt_stopwaiting");
+                if (c.stop == TStop::Click) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                } else if (c.stop == TStop::Close) {
+                    // As the window system delivers the window manager's close.
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(window->windowHandle(), &close);
+                } else {
+                    QTest::keyClick(button, c.stop == TStop::Escape ? Qt::Key_Escape : Qt::Key_Return);
+                }
             }
         });
         std::string message;
