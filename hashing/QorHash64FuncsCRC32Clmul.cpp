@@ -384,8 +384,8 @@ VPCLMUL_TARGET inline uint32_t TwoLaneRegister(__m128i AFirst, __m128i ALast, st
 // it: its first 16 bytes moved up to end the first lane, as for two lanes,
 // and its last 32 bytes in one 256-bit load. Its register: every half brought
 // to 96 bits at once, the last two lanes' by one pair of 256-bit multiplies,
-// then reduced. The 64-byte block of a longer message would cost a masked
-// load, a look at the page before and a frame.
+// then reduced. A 64-byte block would cost a masked load and a look at the
+// page before.
 VPCLMUL_TARGET inline uint32_t ThreeLaneRegister(__m128i AFirst16, __m256i ALast, std::size_t ALength)
 {
     const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 32));
@@ -399,7 +399,24 @@ VPCLMUL_TARGET inline uint32_t ThreeLaneRegister(__m128i AFirst16, __m256i ALast
     return Reduce96(_mm_xor_si128(sums, _mm256_extracti128_si256(last, 1))) ^ kZerosFromStart[ALength];
 }
 
-// The register of a message of up to 48 bytes, from one to three 128-bit
+// A message of 49 to 64 bytes as four lanes, the same way: its first 16
+// bytes moved up to end the first lane, the next 16 that end 48 bytes before
+// its end beside them in one 256-bit register, its last 32 bytes in another.
+VPCLMUL_TARGET inline uint32_t FourLaneRegister(__m128i AFirst16, __m128i ASecond, __m256i ALast, std::size_t ALength)
+{
+    const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 48));
+    const __m256i firstTwo = _mm256_inserti128_si256(_mm256_castsi128_si256(first), ASecond, 1);
+    const __m256i kFirst = _mm256_set_epi64x(kLaneTo96[2][1], kLaneTo96[2][0], kLaneTo96[3][1], kLaneTo96[3][0]);
+    const __m256i kLast = _mm256_set_epi64x(kLaneTo96[0][1], kLaneTo96[0][0], kLaneTo96[1][1], kLaneTo96[1][0]);
+    const __m256i sums = _mm256_xor_si256(_mm256_ternarylogic_epi64(_mm256_clmulepi64_epi128(firstTwo, kFirst, 0x00),
+                                                                    _mm256_clmulepi64_epi128(firstTwo, kFirst, 0x11),
+                                                                    _mm256_clmulepi64_epi128(ALast, kLast, 0x00), 0x96),
+                                          _mm256_clmulepi64_epi128(ALast, kLast, 0x11));
+    return Reduce96(_mm_xor_si128(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1))) ^
+        kZerosFromStart[ALength];
+}
+
+// The register of a message of up to 64 bytes, from one to four 128-bit
 // lanes.
 template <bool AFrom>
 [[gnu::always_inline]] VPCLMUL_TARGET inline uint32_t LaneRegister(const uint8_t* AData, std::size_t ALength,
@@ -425,9 +442,15 @@ template <bool AFrom>
         return TwoLaneRegister(FirstOfTwoLanes(first, ALength), last, ALength);
     }
     __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + ALength - 32));
-    if (AFrom && ALength - 32 < 4)
-        last = _mm256_xor_si256(last, _mm256_zextsi128_si256(rest(ALength - 32)));
-    return ThreeLaneRegister(first, last, ALength);
+    if (ALength <= 48) {
+        if (AFrom && ALength - 32 < 4)
+            last = _mm256_xor_si256(last, _mm256_zextsi128_si256(rest(ALength - 32)));
+        return ThreeLaneRegister(first, last, ALength);
+    }
+    __m128i second = Load(AData + ALength - 48);
+    if (AFrom && ALength - 48 < 4)
+        second = _mm_xor_si128(second, rest(ALength - 48));
+    return FourLaneRegister(first, second, last, ALength);
 }
 
 // Whether the 64 bytes that end with the ALength bytes at AData lie in the
@@ -448,19 +471,11 @@ template <bool AInItsPage> VPCLMUL_TARGET inline __m512i ShortBlockOf(const uint
         return ShortBlock(AData, ALength);
 }
 
-// The register of a message of 33 to 128 bytes, from one or two 64-byte
-// blocks (AInItsPage: the first read as ShortBlockOf reads it).
+// The register of a message of 65 to 128 bytes, from two 64-byte blocks
+// (AInItsPage: the first read as ShortBlockOf reads it).
 template <bool AFrom, bool AInItsPage>
 VPCLMUL_TARGET inline uint32_t BlockRegisterOf(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
 {
-    if (ALength <= 64) {
-        __m512i block = ShortBlockOf<AInItsPage>(AData, ALength);
-        if constexpr (AFrom) {
-            const auto zeros = static_cast<std::ptrdiff_t>(64 - ALength);
-            block = _mm512_xor_si512(block, BlockStart(BlockStartWords(ACRC, zeros), zeros));
-        }
-        return ShortBlockRegister(block, ALength);
-    }
     __m512i first = ShortBlockOf<AInItsPage>(AData, ALength - 64);
     __m512i block = Load512(AData + ALength - 64);
     if constexpr (AFrom) {
@@ -475,7 +490,7 @@ VPCLMUL_TARGET inline uint32_t BlockRegisterOf(const uint8_t* AData, std::size_t
 }
 
 // Messages up to this long take 128-bit lanes (LaneRegister).
-constexpr std::size_t kLanesUpTo = 48;
+constexpr std::size_t kLanesUpTo = 64;
 
 // Past 128 bytes, the fold (and in place, for a part); out of line, so that
 // its frame is its own.
@@ -511,9 +526,6 @@ template <bool AInItsPage>
     ACRC = BlocksNearPageStart(ACRC, AData, ALength);
 }
 
-// The bytes the first block holds.
-inline std::size_t FirstBlockBytes(std::size_t ALength) { return ALength > 64 ? ALength - 64 : ALength; }
-
 // Crc32UpdateVpclmul past kLanesUpTo bytes, and the same for a part, the CRC
 // kept in place. Out of line, the 512-bit registers cost the shorter
 // messages nothing; the fold and a block near a page's start are reached by
@@ -522,7 +534,7 @@ inline std::size_t FirstBlockBytes(std::size_t ALength) { return ALength > 64 ? 
 {
     if (ALength > 128)
         return FoldUpdate(ACRC, AData, ALength);
-    if (!EndingBlockInItsPage(AData, FirstBlockBytes(ALength))) [[unlikely]]
+    if (!EndingBlockInItsPage(AData, ALength - 64)) [[unlikely]]
         return BlocksNearPageStart(ACRC, AData, ALength);
     return BlocksSteps<true>(ACRC, AData, ALength);
 }
@@ -531,7 +543,7 @@ inline std::size_t FirstBlockBytes(std::size_t ALength) { return ALength > 64 ? 
 {
     if (ALength > 128)
         return FoldPart(ACRC, AData, ALength);
-    if (!EndingBlockInItsPage(AData, FirstBlockBytes(ALength))) [[unlikely]]
+    if (!EndingBlockInItsPage(AData, ALength - 64)) [[unlikely]]
         return BlocksPartNearPageStart(ACRC, AData, ALength);
     ACRC = BlocksSteps<true>(ACRC, AData, ALength);
 }
