@@ -264,13 +264,25 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
         // samples, still of a hundred thousand calls or more.
         const std::size_t bytes = group[0]->size != kWholeBuffer ? group[0]->size : ABufferSize;
         const double sampleSeconds = bytes <= 4096 ? std::min(ASampleSeconds, kShortSampleSeconds) : ASampleSeconds;
+        // The calls per sample from a batch doubled until it takes a tenth of
+        // a sample; a batch that seems long enough is timed twice more (when
+        // that is cheap) and the least taken. Timed from a call or a few, a
+        // slow one (an interrupt, a slice the virtual machine's host took,
+        // which the thread's clock counts) left a short call a sample of a
+        // few hundred calls, whose time then held the clock's own reads.
         std::vector<int> calls;
         for (const TEntry* e : group) {
             e->run(1);
-            double once = SecondsPerCall(e->run, 1);
-            if (once < 1e-5)
-                once = SecondsPerCall(e->run, 1000);
-            calls.push_back(static_cast<int>(std::clamp(sampleSeconds / std::max(once, 1e-10), 1.0, 1e8)));
+            double perCall = 0;
+            for (int batch = 1;; batch *= 2) {
+                perCall = SecondsPerCall(e->run, batch);
+                for (int again = 0; again < 2 && perCall * batch >= sampleSeconds / 10 && perCall * batch < 0.25;
+                     ++again)
+                    perCall = std::min(perCall, SecondsPerCall(e->run, batch));
+                if (perCall * batch >= sampleSeconds / 10 || batch >= 50000000)
+                    break;
+            }
+            calls.push_back(static_cast<int>(std::clamp(sampleSeconds / std::max(perCall, 1e-10), 1.0, 1e8)));
         }
         const bool anyReference = std::any_of(group.begin(), group.end(),
                                               [](const TEntry* e) { return !e->implementation.starts_with("ours"); });

@@ -88,14 +88,7 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
 
 THashCRC32Fast::THashCRC32Fast() : THashBase(4, 1) { }
 
-void THashCRC32Fast::Initialize() { CRCValue = 0; }
-
-THashResult THashCRC32Fast::TransformFinal()
-{
-    const THashResult result(ResultValue());
-    CRCValue = 0;
-    return result;
-}
+TK_CRC32_ENTRY void THashCRC32Fast::Initialize() { CRCValue = 0; }
 
 std::size_t THashCRC32Fast::TransformFinalInto(uint8_t* AOut, std::size_t ACapacity)
 {
@@ -112,41 +105,50 @@ std::size_t THashCRC32Fast::TransformFinalInto(uint8_t* AOut, std::size_t ACapac
 
 THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
-THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
+TK_CRC32_ENTRY THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
     CRCValue = 0;
     return WholeMessageResult<false>(AData);
 }
 
-void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
+TK_CRC32_ENTRY void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 {
     // A host feeds a message in parts, often short ones: each part takes its
-    // way here, so that a short one costs one call at most. The switch is
-    // read once, and the vector forms store the CRC themselves, so that this
-    // frame ends in a jump to them.
-    // Sixteen bytes: the table's one step, sixteen independent look-ups, is
-    // done before the three dependent multiplies that reduce a lane.
-    if (ALength == 16) {
-        CRCValue = ~Slicing16(~CRCValue, PKZipTable.data(), AData, 16);
+    // way here, so that a short one costs one call at most. A few bytes take
+    // the table's steps in place; from eight on the switch is read once and
+    // the vector forms, which take a part of any length and store the CRC
+    // themselves, are reached by a jump, so that this function needs no
+    // frame.
+    if (ALength < kCrc32ByteStepsBelow) {
+        CRCValue = Crc32PKZipByteSteps(CRCValue, AData, ALength);
         return;
     }
-    if (ALength - kCrc32ByteStepsBelow <= 128 - kCrc32ByteStepsBelow) { // 8 to 128 bytes
-        const unsigned paths = HashPaths();
-        if (paths & cpu::kVpclmul)
-            return Crc32PartVpclmul(CRCValue, AData, ALength);
-        if (paths & cpu::kPclmul)
-            return Crc32PartPclmul(CRCValue, AData, ALength);
-    }
-    if (ALength < kCrc32ByteStepsBelow)
-        CRCValue = Crc32PKZipByteSteps(CRCValue, AData, ALength);
-    else
-        UpdateInPlace(CRCValue, AData, ALength);
+    const unsigned paths = HashPaths();
+    if (paths & cpu::kVpclmul)
+        return Crc32PartVpclmul(CRCValue, AData, ALength);
+    if (paths & cpu::kPclmul)
+        return Crc32PartPclmul(CRCValue, AData, ALength);
+    UpdateInPlace(CRCValue, AData, ALength);
+}
+
+TK_CRC32_ENTRY THashResult THashCRC32_PKZIP::TransformFinal()
+{
+    const THashResult result(CRCValue);
+    CRCValue = 0;
+    return result;
 }
 
 THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { ReversedResult = true; }
 
-THashResult THashCRC32_PKZIP_REVERSED::ComputeBytes(const TBytes& AData)
+TK_CRC32_ENTRY THashResult THashCRC32_PKZIP_REVERSED::ComputeBytes(const TBytes& AData)
 {
     CRCValue = 0;
     return WholeMessageResult<true>(AData);
+}
+
+TK_CRC32_ENTRY THashResult THashCRC32_PKZIP_REVERSED::TransformFinal()
+{
+    const THashResult result(__builtin_bswap32(CRCValue));
+    CRCValue = 0;
+    return result;
 }

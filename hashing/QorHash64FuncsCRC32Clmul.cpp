@@ -330,19 +330,26 @@ CLMUL_TARGET inline __m128i LaneStart(uint32_t ACRC, std::size_t ALength)
 
 // Over a 64-byte block that starts AZeros bytes before the message (negative:
 // inside it, -64 to 63): the CRC repeated in every word and turned so that its
-// first byte falls on the message's first, kept where the ones of kStartOnes
-// are.
-VPCLMUL_TARGET inline __m512i BlockStart(uint32_t ACRC, std::ptrdiff_t AZeros)
+// first byte falls on the message's first (BlockStartWords: the same for
+// every block whose start is AZeros plus a multiple of four), kept where the
+// ones of kStartOnes are.
+VPCLMUL_TARGET inline __m512i BlockStartWords(uint32_t ACRC, std::ptrdiff_t AZeros)
 {
     const uint32_t turned = std::rotl(ACRC, static_cast<int>(8 * (static_cast<std::size_t>(AZeros) & 3)));
-    return _mm512_and_si512(_mm512_set1_epi32(static_cast<int>(turned)), Load512(kStartOnes.data() + 64 - AZeros));
+    return _mm512_set1_epi32(static_cast<int>(turned));
+}
+
+VPCLMUL_TARGET inline __m512i BlockStart(__m512i AWords, std::ptrdiff_t AZeros)
+{
+    return _mm512_and_si512(AWords, Load512(kStartOnes.data() + 64 - AZeros));
 }
 
 // The register of a message of 1 to 16 bytes from one 128-bit lane: the
 // lanes of a 512-bit register would cost one more fold step before the
 // reduction.
 template <bool AFrom>
-CLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+[[gnu::always_inline]] CLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength,
+                                                                      uint32_t ACRC)
 {
     __m128i lane = MessageLane(AData, ALength);
     if constexpr (AFrom)
@@ -373,72 +380,197 @@ VPCLMUL_TARGET inline uint32_t TwoLaneRegister(__m128i AFirst, __m128i ALast, st
     return Reduce96(_mm_xor_si128(sums, _mm_srli_si128(ALast, 8))) ^ kZerosFromStart[ALength];
 }
 
-// The register of a message of up to 32 bytes, from one or two 128-bit lanes.
+// A message of 33 to 48 bytes as three lanes that end with it, zeros before
+// it: its first 16 bytes moved up to end the first lane, as for two lanes,
+// and its last 32 bytes in one 256-bit load. Its register: every half brought
+// to 96 bits at once, the last two lanes' by one pair of 256-bit multiplies,
+// then reduced. A 64-byte block would cost a masked load and a look at the
+// page before.
+VPCLMUL_TARGET inline uint32_t ThreeLaneRegister(__m128i AFirst16, __m256i ALast, std::size_t ALength)
+{
+    const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 32));
+    const __m128i kFirst = _mm_set_epi64x(kLaneTo96[2][1], kLaneTo96[2][0]);
+    const __m256i kLast = _mm256_set_epi64x(kLaneTo96[0][1], kLaneTo96[0][0], kLaneTo96[1][1], kLaneTo96[1][0]);
+    const __m256i last =
+        _mm256_xor_si256(_mm256_clmulepi64_epi128(ALast, kLast, 0x00), _mm256_clmulepi64_epi128(ALast, kLast, 0x11));
+    const __m128i sums =
+        _mm_ternarylogic_epi64(_mm_clmulepi64_si128(first, kFirst, 0x00), _mm_clmulepi64_si128(first, kFirst, 0x11),
+                               _mm256_castsi256_si128(last), 0x96);
+    return Reduce96(_mm_xor_si128(sums, _mm256_extracti128_si256(last, 1))) ^ kZerosFromStart[ALength];
+}
+
+// A message of 49 to 64 bytes as four lanes, the same way: its first 16
+// bytes moved up to end the first lane, the next 16 that end 48 bytes before
+// its end beside them in one 256-bit register, its last 32 bytes in another.
+VPCLMUL_TARGET inline uint32_t FourLaneRegister(__m128i AFirst16, __m128i ASecond, __m256i ALast, std::size_t ALength)
+{
+    const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 48));
+    const __m256i firstTwo = _mm256_inserti128_si256(_mm256_castsi128_si256(first), ASecond, 1);
+    const __m256i kFirst = _mm256_set_epi64x(kLaneTo96[2][1], kLaneTo96[2][0], kLaneTo96[3][1], kLaneTo96[3][0]);
+    const __m256i kLast = _mm256_set_epi64x(kLaneTo96[0][1], kLaneTo96[0][0], kLaneTo96[1][1], kLaneTo96[1][0]);
+    const __m256i sums = _mm256_xor_si256(_mm256_ternarylogic_epi64(_mm256_clmulepi64_epi128(firstTwo, kFirst, 0x00),
+                                                                    _mm256_clmulepi64_epi128(firstTwo, kFirst, 0x11),
+                                                                    _mm256_clmulepi64_epi128(ALast, kLast, 0x00), 0x96),
+                                          _mm256_clmulepi64_epi128(ALast, kLast, 0x11));
+    return Reduce96(_mm_xor_si128(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1))) ^
+        kZerosFromStart[ALength];
+}
+
+// The register of a message of up to 64 bytes, from one to four 128-bit
+// lanes.
 template <bool AFrom>
-VPCLMUL_TARGET inline uint32_t LaneRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+[[gnu::always_inline]] VPCLMUL_TARGET inline uint32_t LaneRegister(const uint8_t* AData, std::size_t ALength,
+                                                                   uint32_t ACRC)
 {
     if (ALength == 0)
         return ~ACRC;
     if (ALength <= 16)
         return ShortLaneRegister<AFrom>(AData, ALength, ACRC);
+    // The CRC's bytes that fall in the first lane's share of the message go
+    // with it, the others (a share below four bytes) with the next lane,
+    // which starts there.
     __m128i first = Load(AData);
-    __m128i last = Load(AData + ALength - 16);
-    if constexpr (AFrom) {
-        // The CRC's bytes that fall in the message's first ALength - 16
-        // go with the first lane, the others (ALength below 20) with the
-        // second, which starts there.
+    if constexpr (AFrom)
         first = _mm_xor_si128(first, _mm_cvtsi32_si128(static_cast<int>(ACRC)));
-        const std::size_t inFirst = ALength - 16;
-        if (inFirst < 4)
-            last = _mm_xor_si128(last, _mm_cvtsi32_si128(static_cast<int>(ACRC >> (8 * inFirst))));
+    const auto rest = [ACRC](std::size_t AInFirst) {
+        return _mm_cvtsi32_si128(static_cast<int>(ACRC >> (8 * AInFirst)));
+    };
+    if (ALength <= 32) {
+        __m128i last = Load(AData + ALength - 16);
+        if (AFrom && ALength - 16 < 4)
+            last = _mm_xor_si128(last, rest(ALength - 16));
+        return TwoLaneRegister(FirstOfTwoLanes(first, ALength), last, ALength);
     }
-    return TwoLaneRegister(FirstOfTwoLanes(first, ALength), last, ALength);
+    __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + ALength - 32));
+    if (ALength <= 48) {
+        if (AFrom && ALength - 32 < 4)
+            last = _mm256_xor_si256(last, _mm256_zextsi128_si256(rest(ALength - 32)));
+        return ThreeLaneRegister(first, last, ALength);
+    }
+    __m128i second = Load(AData + ALength - 48);
+    if (AFrom && ALength - 48 < 4)
+        second = _mm_xor_si128(second, rest(ALength - 48));
+    return FourLaneRegister(first, second, last, ALength);
 }
 
-// The register of a message of 33 to 128 bytes, from one or two 64-byte
-// blocks.
-template <bool AFrom>
+// Whether the 64 bytes that end with the ALength bytes at AData lie in the
+// page of their last byte, as they mostly do: a masked load of them then
+// touches no page the message does not.
+inline bool EndingBlockInItsPage(const uint8_t* AData, std::size_t ALength)
+{
+    return ((reinterpret_cast<std::uintptr_t>(AData) + ALength - 1) & (pageloads::kPageSize - 1)) >= 63;
+}
+
+// ShortBlock, with AInItsPage where EndingBlockInItsPage holds: then one
+// masked load.
+template <bool AInItsPage> VPCLMUL_TARGET inline __m512i ShortBlockOf(const uint8_t* AData, std::size_t ALength)
+{
+    if constexpr (AInItsPage)
+        return _mm512_maskz_loadu_epi8(~uint64_t{0} << (64 - ALength), AData + ALength - 64);
+    else
+        return ShortBlock(AData, ALength);
+}
+
+// The register of a message of 65 to 128 bytes, from two 64-byte blocks
+// (AInItsPage: the first read as ShortBlockOf reads it).
+template <bool AFrom, bool AInItsPage>
 VPCLMUL_TARGET inline uint32_t BlockRegisterOf(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
 {
-    if (ALength <= 64) {
-        __m512i block = ShortBlock(AData, ALength);
-        if constexpr (AFrom)
-            block = _mm512_xor_si512(block, BlockStart(ACRC, static_cast<std::ptrdiff_t>(64 - ALength)));
-        return ShortBlockRegister(block, ALength);
-    }
-    __m512i first = ShortBlock(AData, ALength - 64);
+    __m512i first = ShortBlockOf<AInItsPage>(AData, ALength - 64);
     __m512i block = Load512(AData + ALength - 64);
     if constexpr (AFrom) {
         // The CRC's last bytes reach into the second block when the first
         // holds fewer than four of the message's.
         const auto zeros = static_cast<std::ptrdiff_t>(128 - ALength);
-        first = _mm512_xor_si512(first, BlockStart(ACRC, zeros));
-        block = _mm512_xor_si512(block, BlockStart(ACRC, zeros - 64));
+        const __m512i words = BlockStartWords(ACRC, zeros);
+        first = _mm512_xor_si512(first, BlockStart(words, zeros));
+        block = _mm512_xor_si512(block, BlockStart(words, zeros - 64));
     }
     return ShortBlockRegister(first, block, ALength);
 }
 
-// Crc32UpdateVpclmul past 32 bytes. Out of line: the 512-bit registers and
-// the fold's call would cost the shorter messages a frame.
+// Messages up to this long take 128-bit lanes (LaneRegister).
+constexpr std::size_t kLanesUpTo = 64;
+
+// Past 128 bytes, the fold (and in place, for a part); out of line, so that
+// its frame is its own.
+[[gnu::noinline]] VPCLMUL_TARGET uint32_t FoldUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    return ~Crc32FoldVpclmul(~ACRC, AData, ALength);
+}
+
+[[gnu::noinline]] VPCLMUL_TARGET void FoldPart(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    ACRC = FoldUpdate(ACRC, AData, ALength);
+}
+
+// Crc32UpdateVpclmul up to 128 bytes past kLanesUpTo.
+template <bool AInItsPage>
+[[gnu::always_inline]] VPCLMUL_TARGET inline uint32_t BlocksSteps(uint32_t ACRC, const uint8_t* AData,
+                                                                  std::size_t ALength)
+{
+    return ~(ACRC == 0 ? BlockRegisterOf<false, AInItsPage>(AData, ALength, 0)
+                       : BlockRegisterOf<true, AInItsPage>(AData, ALength, ACRC));
+}
+
+// The same where the first block's window reaches into the page before
+// (and in place, for a part): out of line, so that the usual way keeps few
+// registers and needs no frame.
+[[gnu::noinline]] VPCLMUL_TARGET uint32_t BlocksNearPageStart(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    return BlocksSteps<false>(ACRC, AData, ALength);
+}
+
+[[gnu::noinline]] VPCLMUL_TARGET void BlocksPartNearPageStart(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    ACRC = BlocksNearPageStart(ACRC, AData, ALength);
+}
+
+// Crc32UpdateVpclmul past kLanesUpTo bytes, and the same for a part, the CRC
+// kept in place. Out of line, the 512-bit registers cost the shorter
+// messages nothing; the fold and a block near a page's start are reached by
+// a jump, so these need no frame.
 [[gnu::noinline]] VPCLMUL_TARGET uint32_t BlocksUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     if (ALength > 128)
-        return ~Crc32FoldVpclmul(~ACRC, AData, ALength);
-    return ~(ACRC == 0 ? BlockRegisterOf<false>(AData, ALength, 0) : BlockRegisterOf<true>(AData, ALength, ACRC));
+        return FoldUpdate(ACRC, AData, ALength);
+    if (!EndingBlockInItsPage(AData, ALength - 64)) [[unlikely]]
+        return BlocksNearPageStart(ACRC, AData, ALength);
+    return BlocksSteps<true>(ACRC, AData, ALength);
+}
+
+[[gnu::noinline]] VPCLMUL_TARGET void BlocksPart(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    if (ALength > 128)
+        return FoldPart(ACRC, AData, ALength);
+    if (!EndingBlockInItsPage(AData, ALength - 64)) [[unlikely]]
+        return BlocksPartNearPageStart(ACRC, AData, ALength);
+    ACRC = BlocksSteps<true>(ACRC, AData, ALength);
+}
+
+// Crc32UpdateVpclmul up to kLanesUpTo bytes.
+[[gnu::always_inline]] VPCLMUL_TARGET inline uint32_t LanesUpdate(uint32_t ACRC, const uint8_t* AData,
+                                                                  std::size_t ALength)
+{
+    return ~(ACRC == 0 ? LaneRegister<false>(AData, ALength, 0) : LaneRegister<true>(AData, ALength, ACRC));
 }
 
 } // namespace
 
-VPCLMUL_TARGET uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+TK_CRC32_ENTRY VPCLMUL_TARGET uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    if (ALength > 32)
+    if (ALength > kLanesUpTo)
         return BlocksUpdate(ACRC, AData, ALength);
-    return ~(ACRC == 0 ? LaneRegister<false>(AData, ALength, 0) : LaneRegister<true>(AData, ALength, ACRC));
+    return LanesUpdate(ACRC, AData, ALength);
 }
 
-VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+// The lanes' steps in place, so that a part of up to kLanesUpTo bytes costs
+// no frame and no call below this one.
+TK_CRC32_ENTRY VPCLMUL_TARGET void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    ACRC = Crc32UpdateVpclmul(ACRC, AData, ALength);
+    if (ALength > kLanesUpTo)
+        return BlocksPart(ACRC, AData, ALength);
+    ACRC = LanesUpdate(ACRC, AData, ALength);
 }
 
 namespace {
@@ -627,14 +759,14 @@ CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, 
     return LanesRegister(x);
 }
 
-CLMUL_TARGET uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+TK_CRC32_ENTRY CLMUL_TARGET uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     if (ALength > 128)
         return ~Crc32FoldPclmul(~ACRC, AData, ALength);
     return ~(ACRC == 0 ? ShortRegister128<false>(AData, ALength, 0) : ShortRegister128<true>(AData, ALength, ACRC));
 }
 
-CLMUL_TARGET void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
+TK_CRC32_ENTRY CLMUL_TARGET void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength)
 {
     ACRC = Crc32UpdatePclmul(ACRC, AData, ALength);
 }

@@ -88,6 +88,11 @@ extern const THashLibUInt32Array PKZipTable;
 // ALength more bytes.
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
 
+// The entry points of a short message's or part's way start a 64-byte block:
+// the CPU fetches code in such blocks, and an entry that straddles two costs a
+// cycle more, which shows where the work takes a few nanoseconds.
+#define TK_CRC32_ENTRY [[gnu::aligned(64)]]
+
 // Below this many bytes the slicing table's one step is quicker than any fold.
 inline constexpr std::size_t kCrc32ByteStepsBelow = 8;
 
@@ -168,9 +173,9 @@ template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices
 class THashCRC32Fast : public THashBase {
 public:
     THashCRC32Fast();
-    // Final: TransformFinal starts the next message without a virtual call.
+    // Final: TransformFinalInto starts the next message without a virtual
+    // call.
     void Initialize() final;
-    THashResult TransformFinal() override;
     std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 
 protected:
@@ -190,6 +195,9 @@ public:
     // The message in one call: for a short message the steps of the general
     // way cost more than the CRC.
     THashResult ComputeBytes(const TBytes& AData) override;
+    // Its own, as each form's: the byte order is then known without reading
+    // it back.
+    THashResult TransformFinal() override;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
@@ -202,4 +210,5 @@ public:
     // Its own: the order is then known without reading it back after the
     // CRC.
     THashResult ComputeBytes(const TBytes& AData) final;
+    THashResult TransformFinal() final;
 };

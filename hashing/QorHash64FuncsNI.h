@@ -34,8 +34,7 @@ uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t 
 // longer one folded.
 uint32_t Crc32UpdateVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
 uint32_t Crc32UpdatePclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
-// The same for a part of at most 128 bytes of a message fed in parts, the
-// CRC kept in place.
+// The same for a part of a message fed in parts, the CRC kept in place.
 void Crc32PartVpclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
 void Crc32PartPclmul(uint32_t& ACRC, const uint8_t* AData, std::size_t ALength);
 // The CRC-32 of a text of up to 64 KiB that is valid UTF-8, as its eight
