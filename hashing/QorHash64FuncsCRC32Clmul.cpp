@@ -364,7 +364,7 @@ template <bool AFrom>
 // last 16 bytes. From a register of zero the zeros add nothing.
 VPCLMUL_TARGET inline __m128i FirstOfTwoLanes(__m128i AFirst16, std::size_t ALength)
 {
-    return _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 16));
+    return _mm_shuffle_epi8(AFirst16, Load(kShiftTable + (ALength - 16)));
 }
 
 // The register of such a block: its first three halves brought to 96 bits
@@ -388,7 +388,7 @@ VPCLMUL_TARGET inline uint32_t TwoLaneRegister(__m128i AFirst, __m128i ALast, st
 // page before.
 VPCLMUL_TARGET inline uint32_t ThreeLaneRegister(__m128i AFirst16, __m256i ALast, std::size_t ALength)
 {
-    const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 32));
+    const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + (ALength - 32)));
     const __m128i kFirst = _mm_set_epi64x(kLaneTo96[2][1], kLaneTo96[2][0]);
     const __m256i kLast = _mm256_set_epi64x(kLaneTo96[0][1], kLaneTo96[0][0], kLaneTo96[1][1], kLaneTo96[1][0]);
     const __m256i last =
@@ -404,7 +404,7 @@ VPCLMUL_TARGET inline uint32_t ThreeLaneRegister(__m128i AFirst16, __m256i ALast
 // its end beside them in one 256-bit register, its last 32 bytes in another.
 VPCLMUL_TARGET inline uint32_t FourLaneRegister(__m128i AFirst16, __m128i ASecond, __m256i ALast, std::size_t ALength)
 {
-    const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 48));
+    const __m128i first = _mm_shuffle_epi8(AFirst16, Load(kShiftTable + (ALength - 48)));
     const __m256i firstTwo = _mm256_inserti128_si256(_mm256_castsi128_si256(first), ASecond, 1);
     const __m256i kFirst = _mm256_set_epi64x(kLaneTo96[2][1], kLaneTo96[2][0], kLaneTo96[3][1], kLaneTo96[3][0]);
     const __m256i kLast = _mm256_set_epi64x(kLaneTo96[0][1], kLaneTo96[0][0], kLaneTo96[1][1], kLaneTo96[1][0]);
