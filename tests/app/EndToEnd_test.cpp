@@ -2817,7 +2817,9 @@ protected:
     // screen's available area, that the row's dialog (the window that is
     // neither a main window nor the settings window) is centred as AOver says,
     // and that what every window of the latest block holds lies inside it.
-    void ExpectRow(const std::string& ARow, size_t AWindows, TOver AOver = TOver::None)
+    // AMayBeLarger: a window whose layout needs more than the screen keeps
+    // that size; it then lies with its top left corner on the screen.
+    void ExpectRow(const std::string& ARow, size_t AWindows, TOver AOver = TOver::None, bool AMayBeLarger = false)
     {
         // Settled: the same for a second (the rule fits a window again once
         // the window manager framed it).
@@ -2839,11 +2841,15 @@ protected:
         // pixel off.
         const int slack = FScale - 1;
         std::string outside;
-        for (const TServerWindow& w : windows)
+        for (const TServerWindow& w : windows) {
+            const bool wide = AMayBeLarger && w.outerRight() - w.outerLeft() > area[2];
+            const bool tall = AMayBeLarger && w.outerBottom() - w.outerTop() > area[3];
             if (w.outerLeft() < area[0] - slack || w.outerTop() < area[1] - slack ||
-                w.outerRight() > area[0] + area[2] + slack || w.outerBottom() > area[1] + area[3] + slack)
+                (wide ? w.outerLeft() > area[0] + slack : w.outerRight() > area[0] + area[2] + slack) ||
+                (tall ? w.outerTop() > area[1] + slack : w.outerBottom() > area[1] + area[3] + slack))
                 outside += "'" + w.title + "' " + std::to_string(w.outerLeft()) + "," + std::to_string(w.outerTop()) +
                     " to " + std::to_string(w.outerRight()) + "," + std::to_string(w.outerBottom()) + "; ";
+        }
         if (!settled)
             outside += std::to_string(windows.size()) + " of " + std::to_string(AWindows) + " windows showed; ";
         const std::string offCentre = AOver == TOver::None ? std::string() : CentreProblem(windows, area, AOver);
@@ -2999,6 +3005,21 @@ protected:
         return {};
     }
 
+    // The main window's block as it lies now: a scaled-up start maximises the
+    // window after it showed, which lays its content out anew (in a long
+    // language its controls move); a menu shown and closed writes a block.
+    std::map<std::string, TItem> CurrentMainBlock()
+    {
+        const size_t before = BlockCount();
+        ClickOnServer(OnServer(MainBlock(), "prog", "m_info"));
+        EXPECT_TRUE(WaitForBlockWith("m_info0", before)) << "the menu m_info did not open";
+        const size_t shown = ServerWindows().size();
+        Key("Escape");
+        EXPECT_TRUE(WaitFor([&] { return ServerWindows().size() < shown || shown <= 1; }, 10s))
+            << "the menu m_info did not close";
+        return MainBlock();
+    }
+
     // Opens a menu of the main window's bar and clicks its item (menus are
     // not framed: their block places them); the number of blocks before the
     // click on the item.
@@ -3080,7 +3101,7 @@ TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
     }
 
     ClickOnServer(OnServer(MainBlock(), "prog", "ColorDialogShow"));
-    ExpectRow("colour dialog", 2, TOver::Main);
+    ExpectRow("colour dialog", 2, TOver::Main, true);
     CloseWith("Escape", 1);
 }
 
@@ -3236,6 +3257,23 @@ TEST_P(EndToEndScreenFit, ExitQuestionOnAFullFolderLiesWithinTheScreen)
     int status = -1;
     EXPECT_TRUE(WaitForExit(FProgram, 15s, &status)) << "the program did not end";
     FProgram = -1;
+}
+
+// Qt's colour dialog, scaled up, in the languages whose labels are among
+// the longest: its layout stays whole (every label shows its whole text),
+// larger than the screen where it must be, its title bar on the screen.
+TEST_P(EndToEndScreenFit, ColourDialogKeepsItsLayoutWholeInLongLanguages)
+{
+    if (FScale == 1)
+        GTEST_SKIP() << "the colour dialog fits the screen at scale 1";
+    for (const char* locale : {"de_DE.UTF-8", "zh_CN.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NO_FATAL_FAILURE(StartProgram({std::string("LANG=") + locale, std::string("LC_ALL=") + locale}));
+        ClickOnServer(OnServer(CurrentMainBlock(), "prog", "ColorDialogShow"));
+        ExpectRow(std::string("colour dialog, ") + locale, 2, TOver::Main, true);
+        CloseWith("Escape", 1);
+        StopChild(FProgram);
+    }
 }
 
 // The main window in the screen's top left corner and on its right half:
