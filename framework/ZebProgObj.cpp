@@ -49,6 +49,9 @@ void TProgText::SetNumber(long double AValue)
 
 namespace {
 
+// Said, with the address, when no opener could show a page.
+constexpr int32_t kTextPageNotOpened = 733;
+
 // A text is a number when it reads as an integer (the same whatever the default).
 bool IsNumberText(const std::string& AText)
 {
@@ -184,7 +187,7 @@ TZebProgObj::TZebProgObj(QObject* AOwner)
         // is watched until it ends (it may wait for the browser it started)
         // and a failure it reports is said; without one, Qt looks for a browser.
         const auto cannotOpen = [this, AURL] {
-            ShowOKDialog(GetProgName(), "The page could not be opened:\r\n" + AURL, "OK");
+            ShowOKDialog(GetProgName(), LanguageStrings[kTextPageNotOpened] + "\r\n" + AURL, "OK");
         };
         const int error = StartWatchedProcess({"xdg-open", AURL}, this, [cannotOpen](int AExitCode) {
             if (AExitCode != 0)
