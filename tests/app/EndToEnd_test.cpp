@@ -3340,6 +3340,37 @@ TEST_P(EndToEndScreenFit, LockWaitWindowLiesWithinTheScreen)
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(waiting));
 }
 
+// A dialog dragged partly off the screen in its first seconds stays where
+// the user put it: the fit acts when the window shows and once the window
+// manager framed it, never on the user's moves. One screen says it.
+TEST_P(EndToEndScreenFit, WindowMovedPartlyOffTheScreenStaysThere)
+{
+    if (FScale != 1 || GetParam().width != 1280)
+        GTEST_SKIP() << "one screen says it";
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const size_t before = ChooseScaled("m_info", "m_info0");
+    const auto dialog = WaitForBlockWith("InfoDialog", before);
+    ASSERT_TRUE(dialog) << "the info dialog did not show";
+    const std::string title = ItemOf(*dialog, "InfoDialog").text;
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] {
+        id = FServer.Run("xdotool search --onlyvisible --name " + tktest::ShellQuote("^" + title + "$"));
+        id = id.substr(0, id.find('\n'));
+        return !id.empty() && ServerWindow(id).top > 0;
+    })) << "the info dialog was not framed";
+    // Its left third past the screen's left edge, as a drag by the title
+    // bar leaves it.
+    const TServerWindow framed = ServerWindow(id);
+    const int left = -framed.w / 3;
+    Xdotool("windowmove " + id + " " + std::to_string(left) + " " + std::to_string(framed.y));
+    // The fit polled every 50 ms for the window's first seconds: a jump back
+    // came well within a second.
+    EXPECT_FALSE(WaitFor([&] { return ServerWindow(id).x >= 0; }, 1500ms))
+        << "moved to " << left << "," << framed.y << ", the dialog lies at " << ServerWindow(id).x << ","
+        << ServerWindow(id).y;
+    CloseWith("Escape", 1);
+}
+
 // Each screen at both scales; the fonts alternate, so each font meets each
 // screen and each scale once.
 INSTANTIATE_TEST_SUITE_P(
