@@ -333,19 +333,28 @@ void TZebProgObj::SaveWindowSize(TConfigSaver& ASettings)
     QPoint corner = form->pos();
     QSize size = form->size();
     bool maximized = form->isMaximized();
+    bool placed = true;
     if (maximized && FMaximizedByProgram) {
         // The program's own maximise (the window did not fit at start) is
-        // no choice of the user's: the place it stood in before is stored.
+        // no choice of the user's, nor is the fit to that screen: the place
+        // it had before both is stored. A window the start centred had no
+        // place of its own: the next start centres it again.
         maximized = false;
         corner = FNormalPlace.topLeft();
         size = FNormalPlace.size();
+        placed = FNormalPlaced;
     }
     // Any other maximise is the user's (a window too large for the screen
     // was maximised by the start, before a window manager could): kept.
     ASettings.WriteBool(kWindowSizeSection, "maximized", maximized);
     const QPoint position = corner - WindowPlacementOffset;
-    ASettings.WriteInteger(kWindowSizeSection, "top", position.y());
-    ASettings.WriteInteger(kWindowSizeSection, "left", position.x());
+    if (placed) {
+        ASettings.WriteInteger(kWindowSizeSection, "top", position.y());
+        ASettings.WriteInteger(kWindowSizeSection, "left", position.x());
+    } else {
+        ASettings.DeleteKey(kWindowSizeSection, "top");
+        ASettings.DeleteKey(kWindowSizeSection, "left");
+    }
     ASettings.WriteInteger(kWindowSizeSection, "width", size.width());
     ASettings.WriteInteger(kWindowSizeSection, "height", size.height());
     FSettings->SaveSplitterPositions(ASettings);
@@ -390,6 +399,7 @@ void TZebProgObj::LoadWindowSize(TConfigSaver& ASettings)
         // Fitting does not count as placing: a window no stored position
         // placed is still centred at start.
         const bool moved = form->testAttribute(Qt::WA_Moved);
+        FSizeBeforeFit = size;
         FitWindowOntoScreen(*form);
         form->setAttribute(Qt::WA_Moved, moved);
     }

@@ -1328,9 +1328,10 @@ protected:
 };
 
 // A first start at twice the scale on 1280x1024: the window fitted into the
-// screen fills its height, and the start maximises it. That maximise is the
-// program's: closing stores the window's normal place, and the next start at
-// the normal scale opens it as it is, not maximised (nor any start after).
+// screen fills its height, and the start maximises it. That maximise and that
+// fit are the program's: closing stores the window's size from before them,
+// and the next start at the normal scale opens it whole and centred, not
+// maximised (nor any start after).
 TEST_F(EndToEndWindowManager, MaximiseAtALargeScaleIsNotStoredAsTheUsers)
 {
     WriteStartSettings("[settings]\r\nautosave=1\r\n");
@@ -1342,8 +1343,12 @@ TEST_F(EndToEndWindowManager, MaximiseAtALargeScaleIsNotStoredAsTheUsers)
         SCOPED_TRACE(run);
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         EXPECT_FALSE(SettledMaximized());
+        // The size from before the fit to the scaled-up screen (taller than
+        // that screen), and, no place of the user's, centred: not against
+        // the top edge.
         const TItem window = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
-        EXPECT_LT(window.h, kScreenHeight / 2 + 10) << "the stored normal size is not the one the window had";
+        EXPECT_GT(window.h, kScreenHeight / 2) << "the stored normal size is the one fitted to the scaled screen";
+        EXPECT_GT(window.y, 100) << "the window opens against the top edge";
         ASSERT_NO_FATAL_FAILURE(EndProgram());
         EXPECT_EQ(StoredWindowState(), "maximized=0");
     }
