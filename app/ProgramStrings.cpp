@@ -117,6 +117,7 @@ const TProgramStringRow kEnglishRows[] = {
     {102, "They are in the color list now, but the file below could not take them, so their files stay as they are:"},
     {103, "The color list <X> was not read: <Y>. It is kept as it is and is not overwritten when the program closes. To keep the colors picked from now on, save the color list under another name."},
     {104, "Waiting for another program that saves <X>…"},
+    {105, "The file <X> is larger than 16 MiB and was not read as a color list. The color list is unchanged."},
 };
 
 } // namespace

@@ -1,12 +1,12 @@
 #pragma once
-// The picker's own texts: program text n (0..104) is LanguageStrings entry
+// The picker's own texts: program text n (0..105) is LanguageStrings entry
 // kProgramStringBase + n, right behind the library's 799 entries.
 //
 // LoadProgramStrings is the language table's ProgramStringsHook: every
 // SetLanguage ends with it, so every fill of the table also writes the program
-// texts of the same language. It grows the table to 904 entries (the new ones
+// texts of the same language. It grows the table to 905 entries (the new ones
 // start empty), writes the language-neutral texts 1..26 and the English texts
-// 0 and 27..104, then lets the language's filler overwrite what it translates.
+// 0 and 27..105, then lets the language's filler overwrite what it translates.
 // Every program text is written on every fill, so nothing of an earlier
 // language survives a switch.
 //
@@ -23,8 +23,8 @@
 
 // Entry of program text 0; the first entry behind the library's texts.
 inline constexpr int32_t kProgramStringBase = 799;
-// Number of program texts (0..104), and the table's length after a fill.
-inline constexpr int32_t kProgramStringCount = 105;
+// Number of program texts (0..105), and the table's length after a fill.
+inline constexpr int32_t kProgramStringCount = 106;
 inline constexpr int32_t kProgramStringTableLength = kProgramStringBase + kProgramStringCount;
 
 // Sets ProgramStringsHook to LoadProgramStrings. Called once at start, before
@@ -37,10 +37,10 @@ void LoadProgramStrings(int32_t ALanguage);
 
 // Texts 1..26: model names and channel letters, the same in every language.
 void SetNeutralProgramStrings(int32_t ABase);
-// Texts 0 and 27..104 in English.
+// Texts 0 and 27..105 in English.
 void SetProgramStringsEN(int32_t ABase);
 
-// The translated texts 0 and 27..104 of one language each (Danish, Portuguese,
+// The translated texts 0 and 27..105 of one language each (Danish, Portuguese,
 // Chinese, Russian, Dutch, Italian, Japanese and Polish leave 34 and 69 in
 // English).
 void SetProgramStringsDE(int32_t ABase);

@@ -87,6 +87,7 @@ const TProgramStringRow kRows[] = {
     {102, "Elas agora estão na lista de cores, mas o arquivo abaixo não pôde recebê-las, então os arquivos delas permanecem como estão:"},
     {103, "A lista de cores <X> não foi lida: <Y>. Ela é mantida como está e não é sobrescrita quando o programa é fechado. Para manter as cores capturadas a partir de agora, salve a lista de cores com outro nome."},
     {104, "Aguardando outro programa que salva <X>…"},
+    {105, "O arquivo <X> é maior que 16 MiB e não foi lido como lista de cores. A lista de cores não foi alterada."},
 };
 
 } // namespace

@@ -87,6 +87,7 @@ const TProgramStringRow kRows[] = {
     {102, "De er nu i farvelisten, men filen nedenfor kunne ikke tage imod dem, så deres filer bliver, som de er:"},
     {103, "Farvelisten <X> blev ikke læst: <Y>. Den bevares uændret og overskrives ikke, når programmet lukkes. Gem farvelisten under et andet navn for at beholde de farver, der opsamles fra nu af."},
     {104, "Venter på et andet program, der gemmer <X>…"},
+    {105, "Filen <X> er større end 16 MiB og blev ikke læst som farveliste. Farvelisten er uændret."},
 };
 
 } // namespace

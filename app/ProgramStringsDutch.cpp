@@ -87,6 +87,7 @@ const TProgramStringRow kRows[] = {
     {102, "Ze staan nu in de kleurenlijst, maar het onderstaande bestand kon ze niet opnemen, dus hun bestanden blijven zoals ze zijn:"},
     {103, "De kleurenlijst <X> is niet gelezen: <Y>. Het bestand blijft ongewijzigd en wordt niet overschreven wanneer het programma sluit. Sla de kleurenlijst onder een andere naam op om de kleuren te bewaren die u vanaf nu oppikt."},
     {104, "Wachten op een ander programma dat <X> opslaat…"},
+    {105, "Het bestand <X> is groter dan 16 MiB en is niet als kleurenlijst gelezen. De kleurenlijst is ongewijzigd."},
 };
 
 } // namespace

@@ -89,6 +89,7 @@ const TProgramStringRow kRows[] = {
     {102, "Elles sont maintenant dans la liste de couleurs, mais le fichier ci-dessous n'a pas pu les recevoir, donc leurs fichiers restent tels quels :"},
     {103, "La liste de couleurs <X> n'a pas été lue : <Y>. Elle est conservée telle quelle et n'est pas écrasée à la fermeture du programme. Pour conserver les couleurs capturées à partir de maintenant, enregistrez la liste de couleurs sous un autre nom."},
     {104, "En attente d'un autre programme qui enregistre <X>…"},
+    {105, "Le fichier <X> dépasse 16 Mio et n'a pas été lu comme liste de couleurs. La liste de couleurs est inchangée."},
 };
 
 } // namespace

@@ -89,6 +89,7 @@ const TProgramStringRow kRows[] = {
     {102, "Sie stehen jetzt in der Farbliste, aber die folgende Datei konnte sie nicht aufnehmen, daher bleiben ihre Dateien unverändert:"},
     {103, "Die Farbliste <X> wurde nicht gelesen: <Y>. Sie bleibt unverändert und wird beim Beenden des Programms nicht überschrieben. Um die ab jetzt aufgenommenen Farben zu behalten, speichern Sie die Farbliste unter einem anderen Namen."},
     {104, "Warten auf ein anderes Programm, das <X> speichert…"},
+    {105, "Die Datei <X> ist größer als 16 MiB und wurde nicht als Farbliste gelesen. Die Farbliste ist unverändert."},
 };
 
 } // namespace

@@ -87,6 +87,7 @@ const TProgramStringRow kRows[] = {
     {102, "Ora sono nell'elenco colori, ma il file qui sotto non ha potuto riceverli, quindi i loro file restano come sono:"},
     {103, "L'elenco colori <X> non è stato letto: <Y>. Viene conservato così com'è e non viene sovrascritto alla chiusura del programma. Per conservare i colori prelevati da ora in poi, salva l'elenco colori con un altro nome."},
     {104, "In attesa di un altro programma che salva <X>…"},
+    {105, "Il file <X> supera 16 MiB e non è stato letto come elenco di colori. L'elenco dei colori non è cambiato."},
 };
 
 } // namespace

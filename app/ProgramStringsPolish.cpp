@@ -87,6 +87,7 @@ const TProgramStringRow kRows[] = {
     {102, "Są teraz na liście kolorów, ale poniższy plik nie mógł ich przyjąć, więc ich pliki pozostają bez zmian:"},
     {103, "Lista kolorów <X> nie została wczytana: <Y>. Plik pozostaje bez zmian i nie zostanie nadpisany przy zamykaniu programu. Aby zachować kolory pobrane od teraz, zapisz listę kolorów pod inną nazwą."},
     {104, "Oczekiwanie na inny program, który zapisuje <X>…"},
+    {105, "Plik <X> jest większy niż 16 MiB i nie został wczytany jako lista kolorów. Lista kolorów nie została zmieniona."},
 };
 
 } // namespace

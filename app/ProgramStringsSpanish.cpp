@@ -89,6 +89,7 @@ const TProgramStringRow kRows[] = {
     {102, "Ahora están en la lista de colores, pero el archivo de abajo no pudo recibirlos, así que sus archivos se quedan como están:"},
     {103, "La lista de colores <X> no se ha leído: <Y>. Se conserva tal como está y no se sobrescribe al cerrar el programa. Para conservar los colores que capture a partir de ahora, guarde la lista de colores con otro nombre."},
     {104, "Esperando a otro programa que guarda <X>…"},
+    {105, "El archivo <X> supera los 16 MiB y no se leyó como lista de colores. La lista de colores no ha cambiado."},
 };
 
 } // namespace

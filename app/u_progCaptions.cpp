@@ -56,8 +56,7 @@ std::string ColorListFileFilter() { return LanguageStrings[486] + " (*.txt)|*.tx
 
 std::string ColorListTooLargeText(const std::string& AFileName)
 {
-    return "The file " + AFileName + " is larger than 16 MiB and was not read as a color list. "
-           "The color list is unchanged.";
+    return StringReplaceAll(ProgText(105), "<X>", AFileName);
 }
 
 std::string ColorListNotSavedText(const std::string& AFileName, int AError)

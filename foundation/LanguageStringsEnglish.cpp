@@ -725,6 +725,8 @@ const TEnglishText kEnglishTexts[] = {
     {730, "Under circumstances, maybe a custom-made software solution is most suitable for your individual needs and can solve your individual tasks in the best manner. This need not be expensive, but you can save a lot of work and time. Such a solution can be both an individual adaptation of an existing software as well as the programming of a new application for Windows, macOS, Linux or the Web. For further information and some examples, visit the following website:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Apparently, the program file is still located in the ZIP archive. This may cause that not all program functions can be executed correctly.\r\n\r\nPlease unzip the program from the ZIP folder and start the unpacked program again afterwards.\r\n\r\nYou can find more information about that on:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "This function is not available on your system."},
+    {733, "The page could not be opened:"},
+    {734, "The file is kept as it is; the settings were not saved to it."},
     {789, "Encode Named Characters (ä → &auml;)"},
     {790, "Decode Named Characters (&auml; → ä)"},
     {791, "Encode XML/HTML-Syntax Characters (<>&\"' → &lt;...)"},

@@ -51,10 +51,10 @@ void PlaceWindow(QWidget& AWindow)
 }
 
 // A window manager frames a window after it was shown, and may maximise one
-// that fills the screen. Until then the fit at show guessed the frame; in its
-// first seconds, whenever the window has its frame, it is fitted again (which
-// changes nothing once it fits; a place the user gives it later is the
-// user's).
+// that fills the screen. Until then the fit at show guessed the frame; once
+// the window has its frame (within its first seconds), it is fitted again,
+// once: from then on its place is the user's, who may drag it partly off the
+// screen.
 constexpr int kFramePollMs = 50;
 constexpr int kFrameWaitMs = 5000;
 
@@ -106,8 +106,10 @@ private:
             if (!window || !window->isVisible())
                 continue;
             const QWindow* handle = window->windowHandle();
-            if (handle && !handle->frameMargins().isNull())
+            if (handle && !handle->frameMargins().isNull()) {
                 FitIntoScreen(*window);
+                continue;
+            }
             if (!pending.until.hasExpired())
                 waiting.push_back(pending);
         }

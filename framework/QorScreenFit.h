@@ -14,9 +14,10 @@
 // screen.
 //
 // Installed once on the application, it fits each window as it is shown, and
-// again in its first seconds once the window manager framed it (the frame
+// once more when the window manager framed it, in its first seconds (the frame
 // counts: before it is drawn, the frame of the program's other windows is the
-// guess); the program object fits its main window after settings placed it.
+// guess); later moves are the user's. The program object fits its main window
+// after settings placed it.
 // Windows placed by code over the whole screen (frameless overlays), menus and
 // tooltips are left as they are; a maximised or full-screen window (a window
 // manager maximises one that fills the screen) only has its minimum bounded.

@@ -42,7 +42,7 @@ constexpr int32_t kTextSelectProfilePrompt = 697;
 constexpr int32_t kTextNoStoredSettings = 698;
 
 // Follows the reason a file was not read, when a save kept off it.
-constexpr const char* kRefusedFileKept = "The file is kept as it is; the settings were not saved to it.";
+constexpr int32_t kTextRefusedFileKept = 734;
 
 // Why a profile name was refused.
 constexpr const char* kProfileNameNotPlain =
@@ -483,7 +483,7 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
     }
     if (AShowMessage) {
         if (refusal)
-            MessageText(kTextError, *refusal + "\n" + kRefusedFileKept, TSettingsMessageKind::Error);
+            MessageText(kTextError, *refusal + "\n" + LanguageStrings[kTextRefusedFileKept], TSettingsMessageKind::Error);
         else if (saved)
             Message(kTextInformation, kTextSaved, TSettingsMessageKind::Information);
         else if (!target.empty() && !failure.empty())

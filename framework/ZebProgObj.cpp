@@ -49,6 +49,9 @@ void TProgText::SetNumber(long double AValue)
 
 namespace {
 
+// Said, with the address, when no opener could show a page.
+constexpr int32_t kTextPageNotOpened = 733;
+
 // A text is a number when it reads as an integer (the same whatever the default).
 bool IsNumberText(const std::string& AText)
 {
@@ -184,7 +187,7 @@ TZebProgObj::TZebProgObj(QObject* AOwner)
         // is watched until it ends (it may wait for the browser it started)
         // and a failure it reports is said; without one, Qt looks for a browser.
         const auto cannotOpen = [this, AURL] {
-            ShowOKDialog(GetProgName(), "The page could not be opened:\r\n" + AURL, "OK");
+            ShowOKDialog(GetProgName(), LanguageStrings[kTextPageNotOpened] + "\r\n" + AURL, "OK");
         };
         const int error = StartWatchedProcess({"xdg-open", AURL}, this, [cannotOpen](int AExitCode) {
             if (AExitCode != 0)
@@ -330,19 +333,28 @@ void TZebProgObj::SaveWindowSize(TConfigSaver& ASettings)
     QPoint corner = form->pos();
     QSize size = form->size();
     bool maximized = form->isMaximized();
+    bool placed = true;
     if (maximized && FMaximizedByProgram) {
         // The program's own maximise (the window did not fit at start) is
-        // no choice of the user's: the place it stood in before is stored.
+        // no choice of the user's, nor is the fit to that screen: the place
+        // it had before both is stored. A window the start centred had no
+        // place of its own: the next start centres it again.
         maximized = false;
         corner = FNormalPlace.topLeft();
         size = FNormalPlace.size();
+        placed = FNormalPlaced;
     }
     // Any other maximise is the user's (a window too large for the screen
     // was maximised by the start, before a window manager could): kept.
     ASettings.WriteBool(kWindowSizeSection, "maximized", maximized);
     const QPoint position = corner - WindowPlacementOffset;
-    ASettings.WriteInteger(kWindowSizeSection, "top", position.y());
-    ASettings.WriteInteger(kWindowSizeSection, "left", position.x());
+    if (placed) {
+        ASettings.WriteInteger(kWindowSizeSection, "top", position.y());
+        ASettings.WriteInteger(kWindowSizeSection, "left", position.x());
+    } else {
+        ASettings.DeleteKey(kWindowSizeSection, "top");
+        ASettings.DeleteKey(kWindowSizeSection, "left");
+    }
     ASettings.WriteInteger(kWindowSizeSection, "width", size.width());
     ASettings.WriteInteger(kWindowSizeSection, "height", size.height());
     FSettings->SaveSplitterPositions(ASettings);
@@ -387,6 +399,7 @@ void TZebProgObj::LoadWindowSize(TConfigSaver& ASettings)
         // Fitting does not count as placing: a window no stored position
         // placed is still centred at start.
         const bool moved = form->testAttribute(Qt::WA_Moved);
+        FSizeBeforeFit = size;
         FitWindowOntoScreen(*form);
         form->setAttribute(Qt::WA_Moved, moved);
     }

@@ -518,9 +518,6 @@ public:
     // The main window's state changed (its window-state event); AOldState
     // is the state before.
     void FormWindowStateChanged(Qt::WindowStates AOldState);
-    // The main window shows for the first time: where it stands now is its
-    // normal place while the program's own maximise lasts.
-    void FormFirstShown();
     // Only where the desktop offers a tray.
     void CreateTrayIcon();
     void FormWindowStateChange(QObject* ASender);
@@ -576,7 +573,12 @@ private:
     // Since EndOnRequest.
     QElapsedTimer FEndRequestedSince;
     // AutoMaximize maximised the window and the user has not restored it
-    // since; FNormalPlace is its frame's corner and client size before.
+    // since; FNormalPlace is its frame's corner and client size before (the
+    // corner counts only where FNormalPlaced: stored settings placed it).
     bool FMaximizedByProgram = false;
     QRect FNormalPlace;
+    bool FNormalPlaced = false;
+    // The size settings gave the main window before it was fitted to its
+    // screen (none: not loaded).
+    QSize FSizeBeforeFit;
 };

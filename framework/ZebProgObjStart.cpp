@@ -61,7 +61,6 @@ protected:
             // after the events the show queued), the settings note the
             // program's own values as they start.
             FShown = true;
-            FProgObj.FormFirstShown();
             QTimer::singleShot(0, this, [this] {
                 Guarded("noting the settings", [this] { FProgObj.Settings().NoteHostValues(); });
             });
@@ -296,16 +295,13 @@ void TZebProgObj::AutoMaximize()
     // A window the loaded settings maximised stays the user's.
     if (form->windowState() & Qt::WindowMaximized)
         return;
+    // The place before the program's maximise and before the start centres
+    // and fits the window to this screen (a scaled-up one): a position only
+    // where stored settings gave one.
     FMaximizedByProgram = true;
-    FNormalPlace = QRect(form->pos(), form->size());
+    FNormalPlace = QRect(form->pos(), FSizeBeforeFit.isValid() ? FSizeBeforeFit : form->size());
+    FNormalPlaced = form->testAttribute(Qt::WA_Moved);
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
-}
-
-void TZebProgObj::FormFirstShown()
-{
-    // The start placed and fitted the window after Init maximised it.
-    if (QWidget* form = OwnerForm(); form && FMaximizedByProgram)
-        FNormalPlace = QRect(form->pos(), form->size());
 }
 
 void TZebProgObj::FormWindowStateChanged(Qt::WindowStates AOldState)

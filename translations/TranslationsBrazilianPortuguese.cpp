@@ -660,6 +660,8 @@ const TTranslationRow kRows[] = {
     {730, "Em alguns casos, uma solução de software sob medida é a mais adequada às suas necessidades e resolve suas tarefas da melhor maneira. Isso não precisa ser caro, e pode poupar muito trabalho e tempo. Essa solução pode ser tanto a adaptação de um software existente quanto a programação de um novo aplicativo para Windows, macOS, Linux ou a Web. Para mais informações e alguns exemplos, visite o seguinte site:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Aparentemente, o arquivo do programa ainda está dentro do arquivo ZIP. Por isso, talvez nem todas as funções do programa sejam executadas corretamente.\r\n\r\nExtraia o programa da pasta ZIP e depois inicie novamente o programa extraído.\r\n\r\nMais informações sobre isso em:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Esta função não está disponível no seu sistema."},
+    {733, "Não foi possível abrir a página:"},
+    {734, "O arquivo permanece como está; as configurações não foram salvas nele."},
 };
 
 } // namespace

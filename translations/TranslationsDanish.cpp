@@ -530,6 +530,8 @@ const TTranslationRow kRows[] = {
     {730, "Måske passer en skræddersyet løsning bedst til dine behov og løser dine opgaver bedst muligt. Det behøver ikke at være dyrt, men kan spare dig for meget arbejde og tid. En sådan løsning kan både være en tilpasning af et eksisterende program og et nyt program til Windows, macOS, Linux eller internettet. Yderligere information og eksempler finder du på følgende websted:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Programfilen ligger tilsyneladende stadig i ZIP-arkivet. Det kan betyde, at ikke alle programfunktioner virker korrekt.\r\n\r\nPak programmet ud af ZIP-mappen, og start derefter det udpakkede program igen.\r\n\r\nMere information om dette finder du på:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Denne funktion er ikke tilgængelig på dit system."},
+    {733, "Siden kunne ikke åbnes:"},
+    {734, "Filen forbliver, som den er; indstillingerne blev ikke gemt i den."},
 };
 
 } // namespace

@@ -660,6 +660,8 @@ const TTranslationRow kRows[] = {
     {730, "Soms past een softwareoplossing op maat het best bij uw behoeften en voert die uw taken op de beste manier uit. Dat hoeft niet duur te zijn, maar kan u veel werk en tijd besparen. Zo'n oplossing kan zowel een aanpassing van bestaande software zijn als de ontwikkeling van een nieuwe toepassing voor Windows, macOS, Linux of het web. Meer informatie en enkele voorbeelden vindt u op de volgende website:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Het programmabestand staat blijkbaar nog in het ZIP-archief. Daardoor werken mogelijk niet alle functies van het programma correct.\r\n\r\nPak het programma uit de ZIP-map uit en start daarna het uitgepakte programma opnieuw.\r\n\r\nMeer informatie hierover vindt u op:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Deze functie is op uw systeem niet beschikbaar."},
+    {733, "De pagina kon niet worden geopend:"},
+    {734, "Het bestand blijft zoals het is; de instellingen zijn er niet in opgeslagen."},
 };
 
 } // namespace

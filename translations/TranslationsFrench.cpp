@@ -718,6 +718,8 @@ const TTranslationRow kRows[] = {
     {730, "Dans certains cas, une solution logicielle sur mesure répond le mieux à vos besoins et accomplit vos tâches de la meilleure façon. Cela n'est pas forcément coûteux et peut vous faire gagner beaucoup de travail et de temps. Une telle solution peut être aussi bien l'adaptation d'un logiciel existant que le développement d'une nouvelle application pour Windows, macOS, Linux ou le Web. Pour plus d'informations et quelques exemples, consultez le site suivant :<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Le fichier du programme se trouve apparemment encore dans l'archive ZIP. Certaines fonctions du programme risquent alors de ne pas s'exécuter correctement.\r\n\r\nVeuillez extraire le programme du dossier ZIP, puis relancer le programme extrait.\r\n\r\nVous trouverez plus d'informations à ce sujet sur :\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Cette fonction n'est pas disponible sur votre système."},
+    {733, "La page n'a pas pu être ouverte :"},
+    {734, "Le fichier reste tel quel ; les paramètres n'y ont pas été enregistrés."},
     {789, "Encoder les caractères nommés (ä → &auml;)"},
     {790, "Décoder les caractères nommés (&auml; → ä)"},
     {791, "Encoder les caractères de syntaxe XML/HTML (<>&\"' → &lt;...)"},

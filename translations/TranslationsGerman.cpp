@@ -728,6 +728,8 @@ const TTranslationRow kRows[] = {
     {730, "Unter Umständen ist eine maßgeschneiderte Softwarelösung für Ihre Bedürfnisse am besten geeignet und erledigt Ihre Aufgaben auf die beste Weise. Das muss nicht teuer sein, kann Ihnen aber viel Arbeit und Zeit sparen. Eine solche Lösung kann sowohl die individuelle Anpassung einer bestehenden Software als auch die Programmierung einer neuen Anwendung für Windows, macOS, Linux oder das Web sein. Weitere Informationen und einige Beispiele finden Sie auf der folgenden Website:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Offenbar liegt die Programmdatei noch im ZIP-Archiv. Dadurch können möglicherweise nicht alle Programmfunktionen richtig ausgeführt werden.\r\n\r\nBitte entpacken Sie das Programm aus dem ZIP-Ordner und starten Sie danach das entpackte Programm erneut.\r\n\r\nMehr Informationen dazu finden Sie auf:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Diese Funktion ist auf Ihrem System nicht verfügbar."},
+    {733, "Die Seite konnte nicht geöffnet werden:"},
+    {734, "Die Datei bleibt unverändert; die Einstellungen wurden nicht darin gespeichert."},
     {789, "Benannte Zeichen kodieren (ä → &auml;)"},
     {790, "Benannte Zeichen dekodieren (&auml; → ä)"},
     {791, "XML/HTML-Syntaxzeichen kodieren (<>&\"' → &lt;...)"},

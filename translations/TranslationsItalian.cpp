@@ -635,6 +635,8 @@ const TTranslationRow kRows[] = {
     {730, "In certi casi una soluzione software su misura è la più adatta alle tue esigenze e svolge i tuoi compiti nel modo migliore. Non deve per forza essere costosa, ma può farti risparmiare molto lavoro e tempo. Una tale soluzione può essere sia l'adattamento di un software esistente sia la programmazione di una nuova applicazione per Windows, macOS, Linux o il Web. Per ulteriori informazioni e alcuni esempi visita il seguente sito web:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "A quanto pare il file del programma si trova ancora nell'archivio ZIP. Per questo alcune funzioni del programma potrebbero non essere eseguite correttamente.\r\n\r\nEstrai il programma dalla cartella ZIP e poi avvia di nuovo il programma estratto.\r\n\r\nUlteriori informazioni sono disponibili su:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Questa funzione non è disponibile sul tuo sistema."},
+    {733, "Impossibile aprire la pagina:"},
+    {734, "Il file resta com'è; le impostazioni non sono state salvate in esso."},
 };
 
 } // namespace

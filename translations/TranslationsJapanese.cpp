@@ -680,6 +680,8 @@ const TTranslationRow kRows[] = {
     {730, "場合によっては、お客様の個別のニーズにはオーダーメイドのソフトウェアが最適で、課題を最善の方法で解決できるかもしれません。費用は必ずしも高くありませんが、多くの作業と時間を節約できます。既存ソフトウェアの個別カスタマイズも、Windows、macOS、Linux、Web 向けの新しいアプリケーションの開発も可能です。詳しい情報と事例は次の Web サイトをご覧ください:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "プログラム ファイルがまだ ZIP アーカイブ内にあるようです。このため、プログラムの一部の機能が正しく動作しない可能性があります。\r\n\r\nZIP フォルダーからプログラムを展開し、展開したプログラムを改めて起動してください。\r\n\r\n詳しくは次をご覧ください:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "この機能はお使いのシステムでは利用できません。"},
+    {733, "ページを開けませんでした:"},
+    {734, "ファイルはそのまま残ります。設定はこのファイルに保存されませんでした。"},
 };
 
 } // namespace

@@ -702,6 +702,8 @@ const TTranslationRow kRows[] = {
     {730, "Być może do twoich indywidualnych potrzeb najlepiej pasuje oprogramowanie tworzone na zamówienie, które najlepiej rozwiąże twoje zadania. Nie musi być drogie, a może zaoszczędzić wiele pracy i czasu. Może to być zarówno indywidualne dostosowanie istniejącego oprogramowania, jak i nowa aplikacja dla systemów Windows, macOS, Linux lub dla internetu. Więcej informacji i przykłady znajdziesz na następującej stronie:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Wygląda na to, że plik programu nadal znajduje się w archiwum ZIP. Może to sprawić, że nie wszystkie funkcje programu będą działać poprawnie.\r\n\r\nRozpakuj program z folderu ZIP, a następnie uruchom ponownie rozpakowany program.\r\n\r\nWięcej informacji na ten temat znajdziesz na:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Ta funkcja nie jest dostępna w twoim systemie."},
+    {733, "Nie można otworzyć strony:"},
+    {734, "Plik pozostaje bez zmian; ustawienia nie zostały w nim zapisane."},
     {789, "Koduj nazwane znaki (ä → &auml;)"},
     {790, "Dekoduj nazwane znaki (&auml; → ä)"},
     {791, "Koduj znaki składni XML/HTML (<>&\"' → &lt;...)"},

@@ -697,6 +697,8 @@ const TTranslationRow kRows[] = {
     {730, "在某些情况下，定制的软件解决方案也许最适合您的个人需求，并能以最佳方式完成您的任务。这不一定昂贵，却能为您节省大量工作和时间。这样的解决方案既可以是对现有软件的定制改造，也可以是为 Windows、macOS、Linux 或 Web 编写的新应用程序。更多信息和示例请访问以下网站：<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "程序文件似乎仍位于 ZIP 压缩包中。这可能导致部分程序功能无法正常运行。\r\n\r\n请从 ZIP 文件夹中解压程序，然后重新启动解压后的程序。\r\n\r\n有关详细信息，请访问：\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "此功能在您的系统上不可用。"},
+    {733, "无法打开该页面:"},
+    {734, "文件保持原样；设置未保存到其中。"},
     {789, "编码命名字符 (ä → &auml;)"},
     {790, "解码命名字符 (&auml; → ä)"},
 };

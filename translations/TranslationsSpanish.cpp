@@ -721,6 +721,8 @@ const TTranslationRow kRows[] = {
     {730, "En ciertos casos, una solución de software a medida es lo que mejor se ajusta a sus necesidades y resuelve sus tareas de la mejor manera. No tiene por qué ser cara, y puede ahorrarle mucho trabajo y tiempo. Tal solución puede ser tanto la adaptación de un software existente como la programación de una aplicación nueva para Windows, macOS, Linux o la Web. Para más información y algunos ejemplos, visite el siguiente sitio web:<p2><a=https://www.vendaromedia.example/individual-software/>https://www.vendaromedia.example/individual-software/</a>"},
     {731, "Al parecer, el archivo del programa sigue dentro del archivo ZIP. Es posible que por ello no todas las funciones del programa se ejecuten correctamente.\r\n\r\nDescomprima el programa de la carpeta ZIP y vuelva a iniciar después el programa descomprimido.\r\n\r\nEncontrará más información al respecto en:\r\nhttps://ask.vendaromedia.example/unzip-program/"},
     {732, "Esta función no está disponible en su sistema."},
+    {733, "No se pudo abrir la página:"},
+    {734, "El archivo se mantiene tal como está; la configuración no se guardó en él."},
     {789, "Codificar caracteres con nombre (ä → &auml;)"},
     {790, "Decodificar caracteres con nombre (&auml; → ä)"},
     {791, "Codificar caracteres de sintaxis XML/HTML (<>&\"' → &lt;...)"},

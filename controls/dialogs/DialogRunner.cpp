@@ -181,24 +181,20 @@ void FitIntoScreen(QWidget& AWindow)
     const QRect available = screen->availableGeometry();
     const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize room = available.size() - frameExtra;
-    // A minimum larger than the screen (a designed one, scaled up, or a
-    // layout's with a wide font) gives way: what no longer fits scrolls.
+    // A designed minimum larger than the screen (scaled up) gives way: what
+    // no longer fits scrolls. What a layout needs does not: squeezed below
+    // it, its widgets would lie over one another (Qt's colour dialog at a
+    // large scale), so such a window keeps that size, its top left corner
+    // on the screen.
     if (room.isValid() && !room.isEmpty()) {
-        const QSize minimum = AWindow.minimumSize().boundedTo(room);
+        const QLayout* layout = AWindow.layout();
+        const QSize whole = layout && layout->sizeConstraint() != QLayout::SetNoConstraint
+            ? layout->totalMinimumSize()
+            : QSize(0, 0);
+        const QSize minimum =
+            AWindow.minimumSize().boundedTo(room).expandedTo(whole.boundedTo(AWindow.minimumSize()));
         if (minimum != AWindow.minimumSize())
             AWindow.setMinimumSize(minimum);
-        if (QLayout* layout = AWindow.layout(); layout && layout->sizeConstraint() != QLayout::SetNoConstraint) {
-            const QSize wanted = layout->totalMinimumSize();
-            if (wanted.width() > room.width() || wanted.height() > room.height()) {
-                // A layout that sets the window's size itself (Qt's colour
-                // dialog fixes it) would take it back past the screen.
-                if (layout->sizeConstraint() != QLayout::SetDefaultConstraint) {
-                    layout->setSizeConstraint(QLayout::SetNoConstraint);
-                    AWindow.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-                }
-                AWindow.setMinimumSize(wanted.boundedTo(room));
-            }
-        }
     }
     // A maximised or full-screen window is the window manager's to size,
     // within that minimum.

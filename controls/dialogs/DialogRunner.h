@@ -51,9 +51,10 @@ bool PlaceAsAsked(QWidget& AWindow);
 
 // Puts a window wholly inside the available area of the screen it lies on (a
 // large scale factor or a wide font can make it larger than the screen): its
-// minimum size (its layout's too) bounded by that area, the window shrunk to
-// it, then moved in; a window larger than the
-// area keeps its top left corner on it, so its title bar stays reachable.
+// designed minimum size bounded by that area (never below what its layout
+// needs, which would lay its widgets over one another), the window shrunk to
+// it, then moved in; a window larger than the area keeps its top left corner
+// on it, so its title bar stays reachable.
 // The window manager's frame counts: the one it drew, or before it framed the
 // window, the one another window of the program has. A maximised window only
 // has its minimum bounded.

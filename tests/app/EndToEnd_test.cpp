@@ -1328,9 +1328,10 @@ protected:
 };
 
 // A first start at twice the scale on 1280x1024: the window fitted into the
-// screen fills its height, and the start maximises it. That maximise is the
-// program's: closing stores the window's normal place, and the next start at
-// the normal scale opens it as it is, not maximised (nor any start after).
+// screen fills its height, and the start maximises it. That maximise and that
+// fit are the program's: closing stores the window's size from before them,
+// and the next start at the normal scale opens it whole and centred, not
+// maximised (nor any start after).
 TEST_F(EndToEndWindowManager, MaximiseAtALargeScaleIsNotStoredAsTheUsers)
 {
     WriteStartSettings("[settings]\r\nautosave=1\r\n");
@@ -1342,8 +1343,12 @@ TEST_F(EndToEndWindowManager, MaximiseAtALargeScaleIsNotStoredAsTheUsers)
         SCOPED_TRACE(run);
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         EXPECT_FALSE(SettledMaximized());
+        // The size from before the fit to the scaled-up screen (taller than
+        // that screen), and, no place of the user's, centred: not against
+        // the top edge.
         const TItem window = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
-        EXPECT_LT(window.h, kScreenHeight / 2 + 10) << "the stored normal size is not the one the window had";
+        EXPECT_GT(window.h, kScreenHeight / 2) << "the stored normal size is the one fitted to the scaled screen";
+        EXPECT_GT(window.y, 100) << "the window opens against the top edge";
         ASSERT_NO_FATAL_FAILURE(EndProgram());
         EXPECT_EQ(StoredWindowState(), "maximized=0");
     }
@@ -2817,7 +2822,9 @@ protected:
     // screen's available area, that the row's dialog (the window that is
     // neither a main window nor the settings window) is centred as AOver says,
     // and that what every window of the latest block holds lies inside it.
-    void ExpectRow(const std::string& ARow, size_t AWindows, TOver AOver = TOver::None)
+    // AMayBeLarger: a window whose layout needs more than the screen keeps
+    // that size; it then lies with its top left corner on the screen.
+    void ExpectRow(const std::string& ARow, size_t AWindows, TOver AOver = TOver::None, bool AMayBeLarger = false)
     {
         // Settled: the same for a second (the rule fits a window again once
         // the window manager framed it).
@@ -2839,11 +2846,15 @@ protected:
         // pixel off.
         const int slack = FScale - 1;
         std::string outside;
-        for (const TServerWindow& w : windows)
+        for (const TServerWindow& w : windows) {
+            const bool wide = AMayBeLarger && w.outerRight() - w.outerLeft() > area[2];
+            const bool tall = AMayBeLarger && w.outerBottom() - w.outerTop() > area[3];
             if (w.outerLeft() < area[0] - slack || w.outerTop() < area[1] - slack ||
-                w.outerRight() > area[0] + area[2] + slack || w.outerBottom() > area[1] + area[3] + slack)
+                (wide ? w.outerLeft() > area[0] + slack : w.outerRight() > area[0] + area[2] + slack) ||
+                (tall ? w.outerTop() > area[1] + slack : w.outerBottom() > area[1] + area[3] + slack))
                 outside += "'" + w.title + "' " + std::to_string(w.outerLeft()) + "," + std::to_string(w.outerTop()) +
                     " to " + std::to_string(w.outerRight()) + "," + std::to_string(w.outerBottom()) + "; ";
+        }
         if (!settled)
             outside += std::to_string(windows.size()) + " of " + std::to_string(AWindows) + " windows showed; ";
         const std::string offCentre = AOver == TOver::None ? std::string() : CentreProblem(windows, area, AOver);
@@ -2999,6 +3010,21 @@ protected:
         return {};
     }
 
+    // The main window's block as it lies now: a scaled-up start maximises the
+    // window after it showed, which lays its content out anew (in a long
+    // language its controls move); a menu shown and closed writes a block.
+    std::map<std::string, TItem> CurrentMainBlock()
+    {
+        const size_t before = BlockCount();
+        ClickOnServer(OnServer(MainBlock(), "prog", "m_info"));
+        EXPECT_TRUE(WaitForBlockWith("m_info0", before)) << "the menu m_info did not open";
+        const size_t shown = ServerWindows().size();
+        Key("Escape");
+        EXPECT_TRUE(WaitFor([&] { return ServerWindows().size() < shown || shown <= 1; }, 10s))
+            << "the menu m_info did not close";
+        return MainBlock();
+    }
+
     // Opens a menu of the main window's bar and clicks its item (menus are
     // not framed: their block places them); the number of blocks before the
     // click on the item.
@@ -3080,7 +3106,7 @@ TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
     }
 
     ClickOnServer(OnServer(MainBlock(), "prog", "ColorDialogShow"));
-    ExpectRow("colour dialog", 2, TOver::Main);
+    ExpectRow("colour dialog", 2, TOver::Main, true);
     CloseWith("Escape", 1);
 }
 
@@ -3238,6 +3264,23 @@ TEST_P(EndToEndScreenFit, ExitQuestionOnAFullFolderLiesWithinTheScreen)
     FProgram = -1;
 }
 
+// Qt's colour dialog, scaled up, in the languages whose labels are among
+// the longest: its layout stays whole (every label shows its whole text),
+// larger than the screen where it must be, its title bar on the screen.
+TEST_P(EndToEndScreenFit, ColourDialogKeepsItsLayoutWholeInLongLanguages)
+{
+    if (FScale == 1)
+        GTEST_SKIP() << "the colour dialog fits the screen at scale 1";
+    for (const char* locale : {"de_DE.UTF-8", "zh_CN.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NO_FATAL_FAILURE(StartProgram({std::string("LANG=") + locale, std::string("LC_ALL=") + locale}));
+        ClickOnServer(OnServer(CurrentMainBlock(), "prog", "ColorDialogShow"));
+        ExpectRow(std::string("colour dialog, ") + locale, 2, TOver::Main, true);
+        CloseWith("Escape", 1);
+        StopChild(FProgram);
+    }
+}
+
 // The main window in the screen's top left corner and on its right half:
 // the dialogs that belong to it (an input dialog, a question) open over it,
 // as far as the screen lets them (where it starts centred, over it and over
@@ -3300,6 +3343,37 @@ TEST_P(EndToEndScreenFit, LockWaitWindowLiesWithinTheScreen)
     ExpectRow("message: colours kept beside after the wait", 3, TOver::Screen);
     Key("Return");
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(waiting));
+}
+
+// A dialog dragged partly off the screen in its first seconds stays where
+// the user put it: the fit acts when the window shows and once the window
+// manager framed it, never on the user's moves. One screen says it.
+TEST_P(EndToEndScreenFit, WindowMovedPartlyOffTheScreenStaysThere)
+{
+    if (FScale != 1 || GetParam().width != 1280)
+        GTEST_SKIP() << "one screen says it";
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const size_t before = ChooseScaled("m_info", "m_info0");
+    const auto dialog = WaitForBlockWith("InfoDialog", before);
+    ASSERT_TRUE(dialog) << "the info dialog did not show";
+    const std::string title = ItemOf(*dialog, "InfoDialog").text;
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] {
+        id = FServer.Run("xdotool search --onlyvisible --name " + tktest::ShellQuote("^" + title + "$"));
+        id = id.substr(0, id.find('\n'));
+        return !id.empty() && ServerWindow(id).top > 0;
+    })) << "the info dialog was not framed";
+    // Its left third past the screen's left edge, as a drag by the title
+    // bar leaves it.
+    const TServerWindow framed = ServerWindow(id);
+    const int left = -framed.w / 3;
+    Xdotool("windowmove " + id + " " + std::to_string(left) + " " + std::to_string(framed.y));
+    // The fit polled every 50 ms for the window's first seconds: a jump back
+    // came well within a second.
+    EXPECT_FALSE(WaitFor([&] { return ServerWindow(id).x >= 0; }, 1500ms))
+        << "moved to " << left << "," << framed.y << ", the dialog lies at " << ServerWindow(id).x << ","
+        << ServerWindow(id).y;
+    CloseWith("Escape", 1);
 }
 
 // Each screen at both scales; the fonts alternate, so each font meets each

@@ -31,8 +31,8 @@ struct TExpectedLanguage {
     const char* host; // the maker's host that text 82 links to
 };
 
-constexpr const char* kAll = "0, 27-104";
-constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-104";
+constexpr const char* kAll = "0, 27-105";
+constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-105";
 
 const TExpectedLanguage kExpected[] = {
     {1, "DE", SetProgramStringsDE, kAll, "Tinkola", "de.vendaromedia.example"},
@@ -313,8 +313,8 @@ TEST(ProgramStringsDeclarations, ExpectedIdSetsMatchTheirCounts)
     size_t languagesWithAll = 0;
     for (const TExpectedLanguage& e : kExpected) {
         const size_t count = ParseIds(e.ids).size();
-        EXPECT_TRUE(count == 79 || count == 77) << e.code;
-        languagesWithAll += count == 79 ? 1 : 0;
+        EXPECT_TRUE(count == 80 || count == 78) << e.code;
+        languagesWithAll += count == 80 ? 1 : 0;
     }
     EXPECT_EQ(languagesWithAll, 4u);
 }

@@ -91,4 +91,22 @@ TEST_F(CaptionTextsTest, ModelTextReplacesOnlyTheFirstPlaceholder)
     EXPECT_EQ(ColorListFileFilter(), "Text Files (*.txt)|*.txt");
 }
 
+// The refusal of a colour list over the loader's bound is said in the
+// user's language, the file named once.
+TEST_F(CaptionTextsTest, TooLargeColourListIsRefusedInEveryLanguage)
+{
+    const std::string file = "/home/user/big colors.txt";
+    const std::string english = ColorListTooLargeText(file);
+    EXPECT_EQ(english, "The file " + file + " is larger than 16 MiB and was not read as a color list. "
+                                            "The color list is unchanged.");
+    for (const int language : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}) {
+        pickertest::UseLanguage(language);
+        const std::string text = ColorListTooLargeText(file);
+        EXPECT_NE(text, english) << language;
+        EXPECT_NE(text.find(file), std::string::npos) << language << ": " << text;
+        EXPECT_EQ(text.find("<X>"), std::string::npos) << language << ": " << text;
+        EXPECT_NE(text.find("16"), std::string::npos) << language << ": " << text;
+    }
+}
+
 } // namespace

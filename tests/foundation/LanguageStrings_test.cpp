@@ -82,14 +82,14 @@ TEST_F(LanguageStringsTest, EnglishSetsExactlyItsIds)
     range(1, 352);
     range(360, 411);
     range(421, 447);
-    range(449, 732);
+    range(449, 734);
     range(789, 798);
     std::set<int32_t> written;
     for (int32_t id = 0; id < kLibraryStringCount; ++id)
         if (LanguageStrings[id] != sentinel)
             written.insert(id);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(written.size(), 725u);
+    EXPECT_EQ(written.size(), 727u);
 }
 
 TEST_F(LanguageStringsTest, FixedDerivedAndLanguageNameEntries)

@@ -521,12 +521,15 @@ TEST_F(ProgObjStart, OnlyTheUsersMaximiseIsStored)
     form->resize(500, 990);
     ASSERT_TRUE(prog->Init());
     ASSERT_TRUE(form->isMaximized());
-    // Placed after Init, as the start places the window.
+    // Placed and fitted after Init, as the start centres the window on this
+    // screen: no place of the user's, so none is stored, and the size is
+    // the one from before the fit.
     form->move(100, 12);
+    form->resize(500, 500);
     form->show();
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->isMaximized());
-    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\ntop=12\r\nleft=100\r\n");
+    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\n");
     EXPECT_NE(tktest::ReadFileBytes(file).find("width=500\r\nheight=990\r\n"), std::string::npos)
         << tktest::ReadFileBytes(file);
     // Minimised and back: still the program's.
@@ -534,7 +537,7 @@ TEST_F(ProgObjStart, OnlyTheUsersMaximiseIsStored)
     form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->isMaximized());
-    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\ntop=12\r\nleft=100\r\n");
+    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\n");
 
     form->showNormal();
     QCoreApplication::processEvents();
