@@ -181,20 +181,26 @@ void FitIntoScreen(QWidget& AWindow)
     const QRect available = screen->availableGeometry();
     const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize room = available.size() - frameExtra;
-    // A designed minimum larger than the screen (scaled up) gives way: what
-    // no longer fits scrolls. What a layout needs does not: squeezed below
-    // it, its widgets would lie over one another (Qt's colour dialog at a
-    // large scale), so such a window keeps that size, its top left corner
-    // on the screen.
+    // A layout that sets the window's size itself (Qt's colour dialog fixes
+    // it) has nothing that scrolls: squeezed below what it needs, its widgets
+    // would lie over one another, so such a window keeps that size, its top
+    // left corner on the screen. Any other minimum larger than the screen (a
+    // designed one, scaled up, or a layout's with a wide font) gives way:
+    // what no longer fits scrolls.
     if (room.isValid() && !room.isEmpty()) {
         const QLayout* layout = AWindow.layout();
-        const QSize whole = layout && layout->sizeConstraint() != QLayout::SetNoConstraint
-            ? layout->totalMinimumSize()
-            : QSize(0, 0);
+        const QLayout::SizeConstraint constraint = layout ? layout->sizeConstraint() : QLayout::SetNoConstraint;
+        const bool keepsWhole = constraint != QLayout::SetNoConstraint && constraint != QLayout::SetDefaultConstraint;
+        const QSize whole = keepsWhole ? layout->totalMinimumSize() : QSize(0, 0);
         const QSize minimum =
             AWindow.minimumSize().boundedTo(room).expandedTo(whole.boundedTo(AWindow.minimumSize()));
         if (minimum != AWindow.minimumSize())
             AWindow.setMinimumSize(minimum);
+        if (constraint == QLayout::SetDefaultConstraint) {
+            const QSize wanted = layout->totalMinimumSize();
+            if (wanted.width() > room.width() || wanted.height() > room.height())
+                AWindow.setMinimumSize(wanted.boundedTo(room));
+        }
     }
     // A maximised or full-screen window is the window manager's to size,
     // within that minimum.

@@ -51,8 +51,9 @@ bool PlaceAsAsked(QWidget& AWindow);
 
 // Puts a window wholly inside the available area of the screen it lies on (a
 // large scale factor or a wide font can make it larger than the screen): its
-// designed minimum size bounded by that area (never below what its layout
-// needs, which would lay its widgets over one another), the window shrunk to
+// minimum size bounded by that area (never below what a layout that fixes
+// the window's size needs, which would lay its widgets over one another;
+// any other window's content scrolls), the window shrunk to
 // it, then moved in; a window larger than the area keeps its top left corner
 // on it, so its title bar stays reachable.
 // The window manager's frame counts: the one it drew, or before it framed the
